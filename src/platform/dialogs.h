@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace korobo {
+
+// Message-box style values: OK/Cancel 1, exclamation 48, second button default 256.
+namespace MsgStyle {
+inline constexpr int OkCancelExclamation = 49;
+inline constexpr int OkCancelDefaultCancel = 257;
+inline constexpr int OkCancelExclamationDefaultCancel = 305;
+}  // namespace MsgStyle
+
+namespace MsgAnswer {
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+}  // namespace MsgAnswer
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Modal confirmation; returns MsgAnswer::Ok or MsgAnswer::Cancel.
+  virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
+  // Modal report of a failure that stops an operation.
+  virtual void showError(const QString& title, const QString& text) = 0;
+  // Short non-blocking notice (a failed host command, for example).
+  virtual void notify(const QString& text) = 0;
+  virtual void beep() = 0;
+  // Open-file dialog listing files whose name matches pattern (case-insensitive); empty when
+  // cancelled.
+  virtual QString openFile(const QString& filterDescription, const QString& pattern,
+                           const QString& startFolder) = 0;
+};
+
+}  // namespace korobo

@@ -1,0 +1,110 @@
+#include "support/fake_platform.h"
+
+#include "platform/files.h"
+
+namespace korobo::test {
+
+Result<> FakeHostControl::start(const std::filesystem::path& executable) {
+  log_.append(QStringLiteral("start ") + toQString(executable.filename()));
+  if (startFails) return fail(QStringLiteral("start failed"));
+  return {};
+}
+
+Result<> FakeHostControl::activate(const QString& titlePrefix) {
+  log_.append(QStringLiteral("activate ") + titlePrefix);
+  if (!hostRunning) return fail(QStringLiteral("no window"));
+  return {};
+}
+
+Result<> FakeHostControl::sendKeys(const KeySequence& keys) {
+  log_.append((keys.literal ? QStringLiteral("text ") : QStringLiteral("keys ")) + keys.source);
+  sent.push_back(keys);
+  if (sendFails) return fail(QStringLiteral("send failed"));
+  return {};
+}
+
+std::optional<WindowId> FakeHostControl::findWindow(const QString& exactTitle) {
+  log_.append(QStringLiteral("find ") + exactTitle);
+  if (windows.contains(exactTitle)) return windows.value(exactTitle);
+  return std::nullopt;
+}
+
+void FakeInputMethod::openFor(std::optional<WindowId> window) {
+  log_.append(window ? QStringLiteral("ime %1").arg(*window) : QStringLiteral("ime none"));
+}
+
+double FakeClock::seconds() const {
+  const double t = t_;
+  t_ += autoStep;
+  return t;
+}
+
+void FakeClock::advance(double seconds) {
+  t_ += seconds;
+  now_ = now_.addMSecs(static_cast<qint64>(seconds * 1000.0));
+}
+
+void FakeClock::sleepFor(double seconds) { advance(seconds); }
+
+Result<> FakeClock::setDate(QDate date) {
+  log_.append(QStringLiteral("setDate ") + date.toString(Qt::ISODate));
+  if (refuseSetDate) return fail(QStringLiteral("not permitted"));
+  now_.setDate(date);
+  return {};
+}
+
+int FakeDialogs::messageBox(const QString& prompt, int style, const QString& title) {
+  log_.append(QStringLiteral("msg %1 %2").arg(style).arg(title));
+  prompts.append(prompt);
+  if (answers.empty()) return MsgAnswer::Ok;
+  const int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+void FakeDialogs::showError(const QString& title, const QString& text) {
+  log_.append(QStringLiteral("error ") + title);
+  errorTexts.append(text);
+}
+
+void FakeDialogs::notify(const QString& text) { log_.append(QStringLiteral("notify ") + text); }
+
+void FakeDialogs::beep() { log_.append(QStringLiteral("beep")); }
+
+QString FakeDialogs::openFile(const QString&, const QString& pattern, const QString&) {
+  log_.append(QStringLiteral("openFile ") + pattern);
+  if (files.empty()) return {};
+  const QString f = files.front();
+  files.pop_front();
+  return f;
+}
+
+std::optional<WindowId> FakeCapture::foregroundWindow() {
+  log_.append(QStringLiteral("foreground"));
+  return foreground;
+}
+
+Result<QRect> FakeCapture::outerRect(WindowId window) {
+  log_.append(QStringLiteral("rect %1").arg(window));
+  return rect;
+}
+
+Result<QImage> FakeCapture::grab(WindowId window) {
+  log_.append(QStringLiteral("grab %1").arg(window));
+  if (grabFails) return fail(QStringLiteral("grab failed"));
+  QImage image(rect.size(), QImage::Format_RGB32);
+  image.fill(qRgb(0x20, 0x80, 0xC0));
+  return image;
+}
+
+Result<> FakeCapture::setClipboardImage(const QImage& image) {
+  log_.append(QStringLiteral("clipboard %1x%2").arg(image.width()).arg(image.height()));
+  if (clipboardFails) return fail(QStringLiteral("clipboard busy"));
+  clipboard = image;
+  return {};
+}
+
+FakePlatform::FakePlatform(std::filesystem::path programFolder)
+    : platform{std::move(programFolder), host, inputMethod, capture, clock, dialogs} {}
+
+}  // namespace korobo::test

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QMap>
+#include <QRect>
+#include <QStringList>
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+namespace korobo::test {
+
+// Every fake appends what it was asked to one shared log, so that a test asserts the exact order
+// of calls across the platform groups.
+using CallLog = QStringList;
+
+class FakeHostControl : public HostControl {
+ public:
+  explicit FakeHostControl(CallLog& log) : log_(log) {}
+
+  Result<> start(const std::filesystem::path& executable) override;  // "start <file name>"
+  Result<> activate(const QString& titlePrefix) override;            // "activate <prefix>"
+  Result<> sendKeys(const KeySequence& keys) override;  // "keys <notation>" / "text <literal>"
+  std::optional<WindowId> findWindow(const QString& exactTitle) override;  // "find <title>"
+
+  bool startFails = false;
+  bool hostRunning = true;  // activate fails when false
+  bool sendFails = false;
+  QMap<QString, WindowId> windows;  // exact titles that findWindow knows
+  std::vector<KeySequence> sent;    // the parsed sequences, for event-level checks
+
+ private:
+  CallLog& log_;
+};
+
+class FakeInputMethod : public InputMethod {
+ public:
+  explicit FakeInputMethod(CallLog& log) : log_(log) {}
+  void openFor(std::optional<WindowId> window) override;  // "ime <id>" / "ime none"
+
+ private:
+  CallLog& log_;
+};
+
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(CallLog& log) : log_(log) {}
+
+  QDateTime now() const override { return now_; }
+  // Each reading moves the clock on by autoStep seconds, so that loops on the clock end.
+  double seconds() const override;
+  void sleepFor(double seconds) override;
+  Result<> setDate(QDate date) override;  // "setDate yyyy-MM-dd"
+
+  void setNow(const QDateTime& now) { now_ = now; }
+  void advance(double seconds);
+
+  double autoStep = 0.0;
+  bool refuseSetDate = false;
+
+ private:
+  CallLog& log_;
+  QDateTime now_{QDate(2002, 12, 8), QTime(10, 30, 15)};
+  mutable double t_ = 1000.0;
+};
+
+class FakeDialogs : public Dialogs {
+ public:
+  explicit FakeDialogs(CallLog& log) : log_(log) {}
+
+  int messageBox(const QString& prompt, int style, const QString& title) override;
+  void showError(const QString& title, const QString& text) override;  // "error <title>"
+  void notify(const QString& text) override;                          // "notify <text>"
+  void beep() override;                                               // "beep"
+  QString openFile(const QString& filterDescription, const QString& pattern,
+                   const QString& startFolder) override;  // "openFile <pattern>"
+
+  // Answers given in turn by messageBox ("msg <style> <title>"); OK when none is queued.
+  std::deque<int> answers;
+  // Paths given in turn by openFile; empty (cancelled) when none is queued.
+  std::deque<QString> files;
+  QStringList prompts;      // prompt of every messageBox
+  QStringList errorTexts;   // text of every showError
+
+ private:
+  CallLog& log_;
+};
+
+class FakeCapture : public Capture {
+ public:
+  explicit FakeCapture(CallLog& log) : log_(log) {}
+
+  std::optional<WindowId> foregroundWindow() override;  // "foreground"
+  Result<QRect> outerRect(WindowId window) override;    // "rect <id>"
+  Result<QImage> grab(WindowId window) override;        // "grab <id>"
+  Result<> setClipboardImage(const QImage& image) override;  // "clipboard <w>x<h>"
+
+  std::optional<WindowId> foreground = 7;
+  QRect rect{10, 20, 64, 48};
+  bool grabFails = false;
+  bool clipboardFails = false;
+  QImage clipboard;
+
+ private:
+  CallLog& log_;
+};
+
+// All fakes together, with a Platform that points at them.
+struct FakePlatform {
+  explicit FakePlatform(std::filesystem::path programFolder = {});
+
+  CallLog log;
+  FakeHostControl host{log};
+  FakeInputMethod inputMethod{log};
+  FakeCapture capture{log};
+  FakeClock clock{log};
+  FakeDialogs dialogs{log};
+  Platform platform;
+};
+
+}  // namespace korobo::test

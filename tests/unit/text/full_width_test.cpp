@@ -1,0 +1,21 @@
+#include "text/full_width.h"
+
+#include <gtest/gtest.h>
+
+using namespace korobo;
+
+TEST(FullWidth, ReplacesSingleByteCharacters) {
+  const struct {
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {
+      {u"abc", u"ａｂｃ"},       {u"AB 12", u"ＡＢ\u3000１２"},
+      {u"あお", u"あお"},         {u"ｱｲｳ", u"アイウ"},
+      {u"ｶﾞｷﾞﾊﾟﾎﾟｳﾞ", u"ガギパポヴ"}, {u"ﾂﾞﾃﾞﾄﾞ", u"ヅデド"},
+      {u"ｱﾞ", u"ア゛"},           {u"!?-", u"！？－"},
+      {u"", u""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(toFullWidth(QStringView(c.in)), QString::fromUtf16(c.out))
+        << QString::fromUtf16(c.in).toStdString();
+}
