@@ -1,0 +1,2 @@
+#pragma once
+// Settings file TOMOMEMO.INI: filled in by the friends/settings work.
