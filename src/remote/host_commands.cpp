@@ -6,32 +6,55 @@
 namespace korobo {
 
 Result<> HostCommands::startHost() {
-  return p_.host.start(resolveInFolder(p_.programFolder, kHostExecutable));
+  if (!p_.host.start(resolveInFolder(p_.programFolder, kHostExecutable)))
+    return fail(kHostStartFailed);
+  return {};
+}
+
+Result<> HostCommands::activateHost() {
+  if (!p_.host.activate(kHostTitlePrefix)) return fail(kHostWindowMissing);
+  return {};
 }
 
 Result<> HostCommands::closeHost() {
-  if (auto r = p_.host.activate(kHostTitlePrefix); !r) return r;
+  if (auto r = activateHost(); !r) return r;
   return sendKeyString(kCloseHostKeys);
 }
 
 Result<> HostCommands::sendKeyString(QStringView keyString) {
   auto keys = parseKeyString(keyString);
   if (!keys) return std::unexpected(keys.error());
-  return p_.host.sendKeys(*keys);
+  return send(*keys);
 }
 
+Result<> HostCommands::send(const KeySequence& keys) {
+  if (!p_.host.sendKeys(keys)) return fail(kHostKeysFailed);
+  return {};
+}
+
+Result<> HostCommands::typeText(const QString& text) { return send(literalText(text)); }
+
 void HostCommands::enterProgramFolder() {
+  // A folder that cannot be entered leaves the current one; the host steps do not depend on it.
   std::error_code ec;
   if (!p_.programFolder.empty()) std::filesystem::current_path(p_.programFolder, ec);
 }
 
-Result<> HostCommands::RunHostCommand(QStringView keyString) {
+Result<> HostCommands::bringUpHost(int preliminaryCount) {
   if (auto r = startHost(); !r) return r;
-  for (int i = 0; i < 2; ++i)
+  // These go to whichever window has the focus; the host is activated only afterwards.
+  for (int i = 0; i < preliminaryCount; ++i)
     if (auto r = sendKeyString(kPreliminaryKeys); !r) return r;
   enterProgramFolder();
-  if (auto r = p_.host.activate(kHostTitlePrefix); !r) return r;
-  return sendKeyString(keyString);
+  return activateHost();
+}
+
+Result<> HostCommands::RunHostCommand(QStringView keyString) {
+  // A malformed key string is refused before the host is even started.
+  auto keys = parseKeyString(keyString);
+  if (!keys) return std::unexpected(keys.error());
+  if (auto r = bringUpHost(2); !r) return r;
+  return send(*keys);
 }
 
 }  // namespace korobo

@@ -13,7 +13,13 @@ inline const QString kHostTitlePrefix = QStringLiteral("Mimi");
 inline const QString kPreliminaryKeys = QStringLiteral("%{DOWN}");
 inline const QString kCloseHostKeys = QStringLiteral("%({F4})");
 
-// The host sequences every remote-control button, the exit and the sub-windows share.
+// Short texts for the user when a host step fails; the error of each step carries its text.
+inline const QString kHostStartFailed = QStringLiteral("Mimittoを起動できませんでした");
+inline const QString kHostWindowMissing = QStringLiteral("Mimittoのウィンドウが見つかりません");
+inline const QString kHostKeysFailed = QStringLiteral("Mimittoにキーを送れませんでした");
+
+// The host sequences every remote-control button, the exit and the sub-windows share. Each step
+// returns the failure with a short Japanese text that callers may show as it is.
 class HostCommands {
  public:
   explicit HostCommands(Platform& platform) : p_(platform) {}
@@ -29,8 +35,18 @@ class HostCommands {
   // first failing step.
   Result<> RunHostCommand(QStringView keyString);
 
+  // The part of RunHostCommand before the command's keys, with "%{DOWN}" sent
+  // preliminaryCount times (the mail to a friend sends it once).
+  Result<> bringUpHost(int preliminaryCount);
+
+  // Brings the window whose title is, or begins with, "Mimi" to the front.
+  Result<> activateHost();
+
   // Parses the key string (nothing is typed when it is malformed) and types it with wait.
   Result<> sendKeyString(QStringView keyString);
+
+  // Types the text exactly as it stands, with wait; nothing in it is read as notation.
+  Result<> typeText(const QString& text);
 
   // Makes the program folder the current folder, so relative names resolve there.
   void enterProgramFolder();
@@ -38,6 +54,8 @@ class HostCommands {
   Platform& platform() { return p_; }
 
  private:
+  Result<> send(const KeySequence& keys);
+
   Platform& p_;
 };
 

@@ -72,7 +72,7 @@ class Parser {
     while (pos_ < text_.size()) {
       const QChar c = text_[pos_];
       if (c == u'+' || c == u'^' || c == u'%') {
-        const NamedKey m = c == u'+' ? NamedKey::Shift
+        const NamedKey m = c == u'+'   ? NamedKey::Shift
                            : c == u'^' ? NamedKey::Control
                                        : NamedKey::Alt;
         ++pos_;
@@ -137,8 +137,10 @@ class Parser {
     qsizetype close = text_.indexOf(u'}', open + 1);
     if (close == open + 1) {
       // "{}}" types a closing brace.
-      if (open + 2 < text_.size() && text_[open + 2] == u'}') close = open + 2;
-      else return error(QStringLiteral("空の {} です"));
+      if (open + 2 < text_.size() && text_[open + 2] == u'}')
+        close = open + 2;
+      else
+        return error(QStringLiteral("空の {} です"));
     }
     if (close < 0) return error(QStringLiteral("対応する } がありません"));
     QStringView inner = text_.sliced(open + 1, close - open - 1);
@@ -152,8 +154,8 @@ class Parser {
       inner = inner.first(space);
     }
     if (inner.size() == 1 || (inner.size() == 2 && inner[0].isHighSurrogate())) {
-      stroke.character = inner.size() == 1 ? inner[0].unicode()
-                                            : QChar::surrogateToUcs4(inner[0], inner[1]);
+      stroke.character =
+          inner.size() == 1 ? inner[0].unicode() : QChar::surrogateToUcs4(inner[0], inner[1]);
       return {};
     }
     const auto it = namedKeys().constFind(inner.toString().toUpper());

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "remote/host_commands.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace korobo {
+
+inline const QString kCallBackTitle = QStringLiteral("ペットを呼び戻そうとしています");
+
+// The call-back's confirmation text: five lines joined by CR LF.
+QString callBackPrompt();
+
+// The countdown label: the remaining seconds as decimal text (a blank for zero or more, a minus
+// sign below zero, no zero before the point), cut to its first five characters: " 19.9",
+// " 9.5", " .437".
+QString countdownText(double remainingSeconds);
+
+// Calling the pet back: with the system date two days ahead, check mail and type Down keys into
+// the host for twenty seconds, then put the date back.
+class CallBack {
+ public:
+  explicit CallBack(HostCommands& host);
+
+  // True while a press is being handled; a press meanwhile is ignored.
+  bool running() const { return running_; }
+
+  // The whole press. setLabel receives every countdown text and finally "" (the window repaints
+  // its label there). Blocks for about 22 seconds; failures are told with dialogs.notify. Once the
+  // date has been moved it is always set back, to the real current date.
+  void run(const QString& noConnectionCheck, const std::function<void(const QString&)>& setLabel);
+
+ private:
+  HostCommands& host_;
+  bool running_ = false;
+};
+
+}  // namespace korobo

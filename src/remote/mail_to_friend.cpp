@@ -1,0 +1,36 @@
+#include "remote/mail_to_friend.h"
+
+namespace korobo {
+
+namespace {
+
+// "%(FN)", the address as plain text (never as notation), "{TAB}".
+Result<> typeNewMail(HostCommands& host, const QString& address) {
+  if (auto r = host.sendKeyString(kNewMailKeys); !r) return r;
+  if (auto r = host.typeText(address); !r) return r;
+  return host.sendKeyString(kNextFieldKeys);
+}
+
+}  // namespace
+
+void mailToFriendA(HostCommands& host, const std::optional<QString>& address) {
+  if (!address) return;
+  Result<> r = host.bringUpHost(1);
+  if (r) r = typeNewMail(host, *address);
+  if (!r) host.platform().dialogs.notify(r.error().message);
+}
+
+void mailToFriendB(HostCommands& host, const std::optional<QString>& address) {
+  if (!address) return;
+  Platform& p = host.platform();
+  Result<> r = host.activateHost();
+  if (r) r = typeNewMail(host, *address);
+  if (!r) {
+    p.dialogs.notify(r.error().message);
+    return;
+  }
+  // No new-mail window found means nothing to switch on; that is not reported.
+  p.inputMethod.openFor(p.host.findWindow(kNewMailTitle));
+}
+
+}  // namespace korobo

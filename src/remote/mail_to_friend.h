@@ -1,0 +1,23 @@
+#pragma once
+
+#include "remote/host_commands.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace korobo {
+
+inline const QString kNewMailKeys = QStringLiteral("%(FN)");
+inline const QString kNextFieldKeys = QStringLiteral("{TAB}");
+inline const QString kNewMailTitle = QStringLiteral("メールを書く");
+
+// Return key in List1 (both windows): start the host, "%{DOWN}" once, program folder, activate,
+// "%(FN)", the address typed literally, "{TAB}". No selection (nullopt) sends nothing.
+void mailToFriendA(HostCommands& host, const std::optional<QString>& address);
+
+// Double-click in SmallForm's List1: activate (no start), "%(FN)", the address, "{TAB}", then the
+// input method is opened for the new-mail window. No selection (nullopt) sends nothing.
+void mailToFriendB(HostCommands& host, const std::optional<QString>& address);
+
+}  // namespace korobo

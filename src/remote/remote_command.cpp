@@ -1,0 +1,42 @@
+#include "remote/remote_command.h"
+
+#include "platform/dialogs.h"
+
+namespace korobo {
+
+QString keyStringOf(RemoteCommand c) {
+  switch (c) {
+    case RemoteCommand::Bath:
+      return QStringLiteral("^9");
+    case RemoteCommand::HowIsPet:
+      return QStringLiteral("^i");
+    case RemoteCommand::MailCheck:
+      return QStringLiteral("%(FM)");
+    case RemoteCommand::Inbox:
+      return QStringLiteral("%(FL)");
+    case RemoteCommand::Snack:
+      return QStringLiteral("^h");
+  }
+  return {};
+}
+
+QString mailCheckPrompt() {
+  return QStringLiteral("POPサーバに接続できるようにして下さい(ダイアルアップ接続等)。") +
+         QStringLiteral("\r\n") + QStringLiteral("準備ができたら「ＯＫ」ボタンを押して下さい。");
+}
+
+bool asksFirst(RemoteCommand c) { return c == RemoteCommand::MailCheck; }
+
+void runRemoteCommand(HostCommands& host, RemoteCommand c, const QString& noConnectionCheck) {
+  Dialogs& dialogs = host.platform().dialogs;
+  if (asksFirst(c)) {
+    QString answer = QStringLiteral("1");
+    if (noConnectionCheck != QStringLiteral("1"))
+      answer = QString::number(
+          dialogs.messageBox(mailCheckPrompt(), MsgStyle::OkCancelExclamation, kMailCheckTitle));
+    if (answer != QStringLiteral("1")) return;
+  }
+  if (auto r = host.RunHostCommand(keyStringOf(c)); !r) dialogs.notify(r.error().message);
+}
+
+}  // namespace korobo
