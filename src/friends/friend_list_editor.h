@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/result.h"
+#include "friends/friend_entry.h"
+#include "friends/friend_list_view.h"
+#include "friends/friend_table.h"
+#include "platform/platform.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace korobo {
+
+// The model behind a main window's friend list: the table, the selection and the save.
+class FriendListEditor {
+ public:
+  FriendListEditor(FriendListView& view, Platform& platform);
+
+  // Start-up: with backup, copies "おともだち帳" to "おともだち帳.original" first; reads the book;
+  // with memos, creates "おともだち帳.memo" if missing and gives each friend its memo; fills the
+  // list; selects the first friend and shows it (an empty book leaves nothing selected and the
+  // boxes empty). Fails with a Japanese message naming the reason.
+  enum class LoadMode { Full /*Main*/, Compact /*SmallForm: no backup, no memo*/ };
+  Result<> load(LoadMode mode);
+
+  const FriendTable& table() const { return table_; }
+  int selected() const { return selected_; }  // -1 when none
+  std::optional<QString> selectedAddress() const;
+
+  void List1_Click(int index);  // user selected a list item
+  void txtName_Change(const QString& text);
+  void txtAddress_Change(const QString& text);
+  void txtMemo_Change(const QString& text);
+  void Add_Click();
+  void Del_Click();  // asks through platform.dialogs (style 305, caption "Korobo")
+  void Up_Click();
+  void Down_Click();
+  void allswap(int a, int b);
+  Result<> Command1_Click();  // save; on failure also shows platform.dialogs.showError(...)
+
+  static inline const QString kNewFriendName = QStringLiteral("新しいおともだち");
+  static inline const QString kNewFriendAddress = QStringLiteral("new.friend@example.invalid");
+  static inline const QString kNewFriendMemo = QStringLiteral("ここにメモを書いて下さい");
+  static inline const QString kDeleteQuestion = QStringLiteral("本当に削除してよろしいですか？");
+  static inline const QString kCaption = QStringLiteral("Korobo");
+
+ private:
+  void select(int index);
+
+  FriendListView& view_;
+  Platform& platform_;
+  FriendTable table_;
+  int selected_ = -1;
+};
+
+}  // namespace korobo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "friends/friend_entry.h"
+#include "friends/friends_book.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace korobo {
+
+// A main window's friends: up to 1000 slots in list order, each with what its record carried
+// from the book, plus the records of a book longer than 1000 that the table cannot hold (kept
+// so that a save writes them back after the table's records instead of dropping them).
+class FriendTable {
+ public:
+  static constexpr int kCapacity = 1000;
+
+  int count() const { return static_cast<int>(slots_.size()); }
+  bool isFull() const { return count() >= kCapacity; }
+  bool isValid(int index) const { return index >= 0 && index < count(); }
+
+  const FriendEntry& at(int index) const { return slots_.at(index).entry; }
+  FriendEntry& at(int index) { return slots_.at(index).entry; }
+  const RecordOrigin& originAt(int index) const { return slots_.at(index).origin; }
+  QStringList names() const;
+
+  // False when the table is full.
+  bool append(FriendEntry entry, RecordOrigin origin = {});
+  void removeAt(int index);
+  void swap(int a, int b);
+  void clear();
+
+  // Fills the table from a parsed book: the first 1000 records become friends (memo empty), the
+  // rest are kept as overflow.
+  void setFromBook(const std::vector<BookRecord>& records);
+
+  const std::vector<BookRecord>& overflow() const { return overflow_; }
+  std::vector<BookRecord>& overflow() { return overflow_; }
+
+ private:
+  struct Slot {
+    FriendEntry entry;
+    RecordOrigin origin;
+  };
+  std::vector<Slot> slots_;
+  std::vector<BookRecord> overflow_;
+};
+
+}  // namespace korobo
