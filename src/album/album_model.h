@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/result.h"
+#include "platform/dialogs.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+
+namespace korobo {
+
+inline const QString kNoPicturesText = QStringLiteral("写真がありません");
+inline const QString kDeletePrompt = QStringLiteral("この写真を削除します。よろしいですか？");
+inline const QString kDeleteTitle = QStringLiteral("写真削除の確認");
+
+// The album viewer's state: the name table filled from the sorted listing of the picture folder,
+// the index of the picture on show, the picture and its caption.
+//
+// A step that fails (an index outside the table, a file that is not a picture) puts
+// "写真がありません" into the caption and the action goes on, so a later step may overwrite it:
+// a file that is not a picture keeps the previous picture and shows the caption of its own name.
+class AlbumModel {
+ public:
+  static constexpr int kNameTableSize = 1000;
+
+  explicit AlbumModel(std::filesystem::path hostFolder);
+
+  // Reads the picture folder afresh and shows the newest picture.
+  void open();
+  // One picture older / newer; at either end the same picture is shown again.
+  void older();
+  void newer();
+  // Asks for confirmation; on OK deletes the file on show, re-reads the folder and shows the
+  // picture older than the deleted one (the new oldest when the oldest went). A file that
+  // cannot be deleted is reported and stays on show.
+  Result<> deleteCurrent(Dialogs& dialogs);
+  // Forgets the listing and the picture, as a closed viewer.
+  void clear();
+
+  const QImage& picture() const { return picture_; }
+  const QString& caption() const { return caption_; }
+  int currentIndex() const { return index_; }
+  // The listing's size as last read; may exceed the table.
+  int count() const { return count_; }
+  const QStringList& nameTable() const { return names_; }
+  const std::filesystem::path& pictureFolder() const { return folder_; }
+  // The answer of the last delete confirmation, "1" for OK and "2" for Cancel.
+  const QString& deleteAnswer() const { return answer_; }
+
+ private:
+  void readFolder();
+  void show(int index);
+  void showCurrent();
+
+  std::filesystem::path hostFolder_;
+  std::filesystem::path folder_;
+  QStringList names_;
+  int count_ = 0;
+  int index_ = -1;
+  QImage picture_;
+  QString caption_;
+  QString answer_;
+};
+
+}  // namespace korobo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "album/album_model.h"
+#include "platform/platform.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace korobo {
+
+// The album viewer: a window without a title bar that pages through the pictures of the picture
+// folder, newest first, and deletes the one on show after a confirmation. It is moved by
+// pressing a mouse button on its background.
+class SlideShow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SlideShow(Platform& platform, QWidget* parent = nullptr);
+
+  // Shows the viewer beside the opener (to its right, kept on the screen). The first time, or
+  // after it was closed, the folder is read afresh; while it is open it is only brought forward.
+  void openBeside(QWidget* opener);
+
+  const AlbumModel& model() const { return model_; }
+
+  QLabel* Label1;
+  QLineEdit* Text1;
+  QScrollArea* Picture1;
+  QPushButton* Command3;
+  QPushButton* Command2;
+  QPushButton* Command5;
+  QPushButton* Command4;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Form_Load();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void showModel();
+  void placeBeside(QWidget* opener);
+
+  Platform& platform_;
+  AlbumModel model_;
+  QLabel* picture_;  // inside Picture1, as large as the picture on show
+  bool loaded_ = false;
+};
+
+}  // namespace korobo
