@@ -31,4 +31,13 @@ inline constexpr qint64 kHostImageSize = 4941824;
 // book.
 const std::array<Drawer, 12>& drawerTable();
 
+// A byte range of the executable that holds a label.
+struct SlotRange {
+  qint64 offset;
+  int width;
+};
+
+// The 21 label slots (twelve primary, nine secondary): the only bytes the patcher writes.
+std::vector<SlotRange> labelSlots();
+
 }  // namespace korobo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <filesystem>
+
+namespace korobo {
+
+// Host version 2.06 is recognised by the executable's length alone.
+bool isAcceptedHostLength(qint64 length);
+
+// Length of the file in bytes.
+Result<qint64> hostFileLength(const std::filesystem::path& path);
+
+// The whole executable in memory. Fails unless exactly kHostImageSize bytes were read, so that a
+// file changed after its length was checked is not taken.
+Result<QByteArray> readHostImage(const std::filesystem::path& path);
+
+// Writes the label slots of image into the executable in place. Nothing else of the file is
+// touched, and it keeps its length. Refuses a file whose length is no longer kHostImageSize.
+// When a slot cannot be written, the slots already written get their earlier bytes back, so the
+// executable never holds a mix of old and new labels. The error text is Japanese and says why
+// (for example that the host is still running).
+Result<> writeLabelSlots(const std::filesystem::path& path, const QByteArray& image);
+
+// "作成日:" date and time "    サイズ:" length in hexadecimal "hバイト".
+QString hostInfoLine(const QDateTime& lastModified, qint64 length);
+
+}  // namespace korobo
