@@ -1,1 +1,57 @@
 #include "shell/settings_file.h"
+
+#include "platform/files.h"
+#include "text/cp932.h"
+#include "text/record_syntax.h"
+
+namespace korobo {
+
+namespace {
+
+constexpr int kFieldCount = 6;
+
+std::filesystem::path settingsPath(const std::filesystem::path& programFolder) {
+  return resolveInFolder(programFolder, kSettingsFileName);
+}
+
+// Options never set since a first start stay empty and are written without quotes.
+QString optionalField(const QString& value) {
+  return value.isEmpty() ? QString() : quotedField(value);
+}
+
+}  // namespace
+
+Settings parseSettings(const QByteArray& bytes) {
+  FieldReader reader(fromCp932Lossy(bytes));
+  Settings s;
+  for (;;) {
+    QStringList f = reader.nextRecord(kFieldCount);
+    if (f.isEmpty()) break;
+    while (f.size() < kFieldCount) f.append(QString());  // a short last record
+    s = Settings{f[0], f[1], f[2], f[3], f[4], f[5]};
+  }
+  return s;
+}
+
+Result<Settings> readSettingsFile(const std::filesystem::path& programFolder) {
+  const auto path = settingsPath(programFolder);
+  if (auto created = createIfMissing(path); !created) return std::unexpected(created.error());
+  auto bytes = readWholeFile(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  return parseSettings(*bytes);
+}
+
+QByteArray formatSettings(const Settings& s) {
+  const QString line = recordLine({quotedField(s.left), quotedField(s.top),
+                                   optionalField(s.keepInFront), optionalField(s.closeHostToo),
+                                   quotedField(s.windowMode), quotedField(s.noConnectionCheck)});
+  // The values are digits and option flags; CP932 always has them.
+  auto bytes = toCp932(line);
+  return bytes ? *bytes : line.toLatin1();
+}
+
+Result<> writeSettingsFile(const std::filesystem::path& programFolder, const Settings& s) {
+  return writeFileAtomically(settingsPath(programFolder), formatSettings(s));
+}
+
+}  // namespace korobo
