@@ -9,9 +9,7 @@ double horizontalTwipsPerPixel(const QWidget* widget) {
   return twipsPerPixel(widget->logicalDpiX());
 }
 
-double verticalTwipsPerPixel(const QWidget* widget) {
-  return twipsPerPixel(widget->logicalDpiY());
-}
+double verticalTwipsPerPixel(const QWidget* widget) { return twipsPerPixel(widget->logicalDpiY()); }
 
 void placeInTwips(QWidget* control, const TwipsRect& rect) {
   control->setGeometry(

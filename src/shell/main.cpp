@@ -1,0 +1,18 @@
+#include "platform/x11/x11_platform.h"
+#include "shell/program_folder.h"
+#include "windows/main_window.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // Windows come and go (the snack editor closes before the full window is shown again): only
+  // the exit buttons end the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setApplicationName(QStringLiteral("Korobo"));
+
+  korobo::X11Platform backEnds(korobo::programFolder());
+  korobo::Main main(backEnds.platform(), [] { QCoreApplication::exit(0); });
+  if (!main.Form_Load()) return 1;
+  return QApplication::exec();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shell/exit_sequence.h"
+
+#include <QString>
+
+class QCheckBox;
+class QWidget;
+
+namespace korobo {
+
+// An option's value as the settings file keeps it.
+inline QString optionText(bool checked) {
+  return checked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Puts the window into the always-on-top band, or out of it, keeping its place and size.
+void keepInFront(QWidget* window, bool on);
+
+// Toggles a box from the program; its toggled handler runs as for a click.
+void toggle(QCheckBox* box);
+
+// Moves the window (size unchanged) to the settings' left and top, given in twips.
+void moveToSettingsPosition(QWidget* window, const QString& left, const QString& top);
+
+// The window's restored position, frame included, with the screen's twips per pixel.
+WindowPlacement placementOf(const QWidget* window);
+
+}  // namespace korobo

@@ -1,0 +1,248 @@
+#include "windows/main_window.h"
+
+#include "window_fixture.h"
+#include "windows/small_form.h"
+#include "windows/twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+using namespace korobo;
+using namespace korobo::test;
+
+namespace {
+
+class MainWindowTest : public WindowFixture {
+ protected:
+  std::unique_ptr<Main> makeMain() {
+    return std::make_unique<Main>(fake.platform, [this] { ++ended; });
+  }
+};
+
+struct Row {
+  const char* name;
+  const char16_t* caption;
+  TwipsRect rect;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, LaysOutItsControlsFromTwips) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_EQ(main->windowTitle(), QStringLiteral("Korobo Ver1.1"));
+  const double tppX = 1440.0 / main->logicalDpiX();
+  const double tppY = 1440.0 / main->logicalDpiY();
+  EXPECT_EQ(main->size(), QSize(qRound(7200 / tppX), qRound(5220 / tppY)));
+
+  const Row rows[] = {
+      {"Label1", u"おともだちリスト", {360, 120, 1695, 255}},
+      {"List1", nullptr, {360, 360, 2295, 2220}},
+      {"Up", u"↑", {2880, 600, 375, 615}},
+      {"Image1", nullptr, {2880, 1440, 15, 15}},
+      {"txtAddress", nullptr, {3600, 1080, 3495, 615}},
+      {"HIKIDASHI", u"引き出しの名前を変える", {4440, 2520, 1455, 495}},
+      {"OYATSU", u"おやつを増やす", {6120, 2520, 855, 495}},
+      {"txtMemo", nullptr, {3720, 3120, 3375, 1695}},
+      {"Label9", u"", {2400, 3120, 465, 165}},
+      {"Command1", u"セーブ！", {120, 3360, 1095, 495}},
+      {"Command2", u"ペットを呼び戻す", {1320, 3960, 1455, 255}},
+      {"Take_a_picture", u"写真!!", {2160, 4280, 615, 300}},
+      {"end", u"終了", {1320, 4320, 735, 495}},
+      {"Command7", u"元気？", {2880, 4680, 735, 375}},
+      {"Check3", nullptr, {3840, 4920, 135, 180}},
+      {"Label11", u"Mimittoも終了", {1680, 4920, 1215, 255}},
+      {"Label12", u"接続チェックなし", {4080, 4920, 1455, 255}},
+      {"shrink", u"メモ無し", {6360, 4920, 735, 255}},
+  };
+  for (const Row& row : rows) {
+    QWidget* w = child<QWidget>(main.get(), row.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->geometry(), twipsToPixels(row.rect, tppX, tppY)) << row.name;
+    if (!row.caption) continue;
+    const QString caption = QString::fromUtf16(row.caption);
+    if (auto* label = qobject_cast<QLabel*>(w)) EXPECT_EQ(label->text(), caption) << row.name;
+    if (auto* button = qobject_cast<QPushButton*>(w))
+      EXPECT_EQ(button->text(), caption) << row.name;
+  }
+  for (const char* name :
+       {"Down",     "Label8",   "Label2",     "txtName", "Label3",     "txtNum",
+        "Label4",   "Label5",   "txtPetName", "Label6",  "txtPetKind", "Command5",
+        "Label7",   "Command4", "Command6",   "Add",     "Command3",   "Del",
+        "Command8", "Check1",   "Label10",    "Check2"})
+    EXPECT_NE(main->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+}
+
+TEST_F(MainWindowTest, FirstStartCreatesItsFilesAndShowsTheFirstFriend) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_EQ(fake.log, QStringList{QStringLiteral("start Mimitto20.EXE")});
+  EXPECT_TRUE(folder.exists(QStringLiteral("TOMOMEMO.INI")));
+  EXPECT_TRUE(folder.exists(QStringLiteral("おともだち帳.memo")));
+  EXPECT_EQ(folder.read(QStringLiteral("おともだち帳.original")), folder.read(kFriendsBookName));
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(main->pos(), QPoint(0, 0));
+  ASSERT_EQ(main->List1->count(), 3);
+  EXPECT_EQ(main->List1->currentRow(), 0);
+  EXPECT_EQ(main->txtName->text(), QStringLiteral("たろう"));
+  EXPECT_EQ(main->txtNum->text(), QStringLiteral(" 300"));
+  EXPECT_EQ(main->txtAddress->text(), QStringLiteral("taro@example.jp"));
+  EXPECT_EQ(main->txtPetName->text(), QStringLiteral("ポチ"));
+  EXPECT_EQ(main->txtPetKind->text(), QStringLiteral("イヌ"));
+  EXPECT_FALSE(main->Check1->isChecked());
+  EXPECT_FALSE(main->Check2->isChecked());
+  EXPECT_FALSE(main->Check3->isChecked());
+}
+
+TEST_F(MainWindowTest, MissingFriendsBookEndsTheStartWithAMessage) {
+  std::filesystem::remove(folder.file(kFriendsBookName));
+  auto main = makeMain();
+  EXPECT_FALSE(main->Form_Load());
+  EXPECT_TRUE(fake.log.contains(QStringLiteral("error Korobo")));
+  EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(MainWindowTest, RestoresOptionsAndPosition) {
+  writeSettings("\" 1500\",\" 1200\",\"1\",\"1\",\"1\",\"1\"\r\n");
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_TRUE(main->Check1->isChecked());
+  EXPECT_TRUE(main->Check2->isChecked());
+  EXPECT_TRUE(main->Check3->isChecked());
+  EXPECT_EQ(main->settings().keepInFront, QStringLiteral("1"));
+  ASSERT_NE(main->windowHandle(), nullptr);
+  EXPECT_TRUE(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  const double tppX = 1440.0 / main->logicalDpiX();
+  const double tppY = 1440.0 / main->logicalDpiY();
+  EXPECT_EQ(main->pos(), QPoint(qRound(1500 / tppX), qRound(1200 / tppY)));
+}
+
+TEST_F(MainWindowTest, CaptionsToggleTheirBoxesExceptTheNoConnectionCheck) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  QTest::mouseClick(main->Label10, Qt::LeftButton);
+  EXPECT_TRUE(main->Check1->isChecked());
+  EXPECT_EQ(main->settings().keepInFront, QStringLiteral("1"));
+  EXPECT_TRUE(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  QTest::mouseClick(main->Label10, Qt::LeftButton);
+  EXPECT_EQ(main->settings().keepInFront, QStringLiteral("0"));
+  EXPECT_FALSE(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+
+  QTest::mouseClick(main->Label11, Qt::LeftButton);
+  EXPECT_EQ(main->settings().closeHostToo, QStringLiteral("1"));
+  QTest::mouseClick(main->Label12, Qt::LeftButton);
+  EXPECT_FALSE(main->Check3->isChecked());
+  EXPECT_EQ(main->settings().noConnectionCheck, QString());
+  main->Check3->click();
+  EXPECT_EQ(main->settings().noConnectionCheck, QStringLiteral("1"));
+}
+
+TEST_F(MainWindowTest, AddEditAndSaveReachTheFriendsBook) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  QTest::mouseClick(main->Add, Qt::LeftButton);
+  EXPECT_EQ(main->List1->count(), 4);
+  EXPECT_EQ(main->List1->currentRow(), 3);
+  main->txtName->selectAll();
+  QTest::keyClicks(main->txtName, QStringLiteral("Kenta"));
+  EXPECT_EQ(main->List1->item(3)->text(), QStringLiteral("Kenta"));
+  main->txtAddress->selectAll();
+  QTest::keyClicks(main->txtAddress, QStringLiteral("kenta@example.jp"));
+  main->txtMemo->selectAll();
+  QTest::keyClicks(main->txtMemo, QStringLiteral("likes cats"));
+  // Display-only boxes store nothing.
+  QTest::keyClicks(main->txtPetName, QStringLiteral("zzz"));
+
+  QTest::mouseClick(main->Command1, Qt::LeftButton);
+  const auto book = bookOnDisk();
+  ASSERT_EQ(book.size(), 4u);
+  EXPECT_EQ(book[3].name, QByteArray("Kenta"));
+  EXPECT_EQ(book[3].address, QByteArray("kenta@example.jp"));
+  EXPECT_EQ(book[3].petName, QByteArray());
+  EXPECT_TRUE(folder.read(QStringLiteral("おともだち帳.memo")).contains("likes cats"));
+}
+
+TEST_F(MainWindowTest, ReturnInTheListMailsTheSelectedFriend) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  fake.log.clear();
+  main->List1->setCurrentRow(1);
+  QTest::keyClick(main->List1, Qt::Key_Return);
+  EXPECT_EQ(fake.log,
+            (QStringList{QStringLiteral("start Mimitto20.EXE"), QStringLiteral("keys %{DOWN}"),
+                         QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
+                         QStringLiteral("text hanako@example.jp"), QStringLiteral("keys {TAB}")}));
+}
+
+TEST_F(MainWindowTest, RemoteButtonsRunTheirHostCommands) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  const struct {
+    QPushButton* button;
+    const char16_t* keys;
+  } cases[] = {{main->Command3, u"keys ^9"},
+               {main->Command7, u"keys ^i"},
+               {main->Command5, u"keys %(FL)"},
+               {main->Command6, u"keys ^h"},
+               {main->Command4, u"keys %(FM)"}};
+  for (const auto& c : cases) {
+    fake.log.clear();
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    ASSERT_FALSE(fake.log.isEmpty());
+    EXPECT_EQ(fake.log.first(), QStringLiteral("start Mimitto20.EXE"));
+    EXPECT_EQ(fake.log.last(), QString::fromUtf16(c.keys));
+  }
+  // The mail check asked first (OK by default).
+  EXPECT_TRUE(fake.log.contains(QStringLiteral("msg 49 メールチェックをしようとしています")));
+}
+
+TEST_F(MainWindowTest, ExitWritesTheSettingsAndClosesTheHostWhenAsked) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  main->Check2->click();
+  main->move(150, 90);
+  fake.log.clear();
+  QTest::mouseClick(main->end, Qt::LeftButton);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(fake.log,
+            (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})")}));
+  const double tppX = 1440.0 / main->logicalDpiX();
+  const double tppY = 1440.0 / main->logicalDpiY();
+  const QByteArray expected = QStringLiteral("\" %1\",\" %2\",,\"1\",\"1\",\"\"\r\n")
+                                  .arg(qRound(main->frameGeometry().left() * tppX))
+                                  .arg(qRound(main->frameGeometry().top() * tppY))
+                                  .toLatin1();
+  EXPECT_EQ(folder.read(QStringLiteral("TOMOMEMO.INI")), expected);
+}
+
+TEST_F(MainWindowTest, CompactModeStartsTheHostAgainAndShowsTheCompactWindow) {
+  writeSettings("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_EQ(fake.log, (QStringList{QStringLiteral("start Mimitto20.EXE"),
+                                   QStringLiteral("start Mimitto20.EXE")}));
+  EXPECT_FALSE(main->isVisible());
+  ASSERT_NE(main->smallForm(), nullptr);
+  EXPECT_TRUE(main->smallForm()->isVisible());
+}
+
+TEST_F(MainWindowTest, ShrinkAndExpandSwitchWindowsKeepingTheCompactOne) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  QTest::mouseClick(main->shrink, Qt::LeftButton);
+  SmallForm* small = main->smallForm();
+  ASSERT_NE(small, nullptr);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_TRUE(small->isVisible());
+  QTest::mouseClick(small->expand, Qt::LeftButton);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_FALSE(small->isVisible());
+  QTest::mouseClick(main->shrink, Qt::LeftButton);
+  EXPECT_EQ(main->smallForm(), small);  // loaded once, shown again
+}

@@ -1,0 +1,117 @@
+#include "windows/small_form.h"
+
+#include "window_fixture.h"
+#include "windows/main_window.h"
+#include "windows/twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace korobo;
+using namespace korobo::test;
+
+namespace {
+
+class SmallFormTest : public WindowFixture {
+ protected:
+  // The compact window as a start-up in compact mode brings it up.
+  SmallForm* startCompact(const QByteArray& settings) {
+    writeSettings(settings);
+    main = std::make_unique<Main>(fake.platform, [this] { ++ended; });
+    EXPECT_TRUE(main->Form_Load());
+    fake.log.clear();
+    return main->smallForm();
+  }
+  std::unique_ptr<Main> main;
+};
+
+}  // namespace
+
+TEST_F(SmallFormTest, IsFramelessWithItsControlsInTwips) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
+  ASSERT_NE(small, nullptr);
+  EXPECT_TRUE(small->windowFlags() & Qt::FramelessWindowHint);
+  const double tppX = 1440.0 / small->logicalDpiX();
+  const double tppY = 1440.0 / small->logicalDpiY();
+  EXPECT_EQ(small->size(), QSize(qRound(2430 / tppX), qRound(4935 / tppY)));
+  const struct {
+    const char* name;
+    const char16_t* caption;
+    TwipsRect rect;
+  } rows[] = {
+      {"Label1", u"おともだちリスト", {360, 120, 1695, 255}},
+      {"List1", nullptr, {120, 360, 2175, 2400}},
+      {"Command4", u"メールチェック", {120, 3000, 1215, 375}},
+      {"Command6", u"おやつ", {1560, 3360, 735, 375}},
+      {"Command2", u"呼び戻す！", {120, 3480, 1215, 255}},
+      {"PICTURE", u"写真", {720, 3800, 735, 330}},
+      {"Command3", u"終了", {120, 3840, 495, 495}},
+      {"Label10", u"手前に表示", {360, 4470, 1335, 255}},
+      {"expand", u"メモ", {1560, 4560, 735, 255}},
+      {"Label2", u"Mimittoも終了", {360, 4700, 1335, 255}},
+  };
+  for (const auto& row : rows) {
+    QWidget* w = child<QWidget>(small, row.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->geometry(), twipsToPixels(row.rect, tppX, tppY)) << row.name;
+    if (!row.caption) continue;
+    if (auto* label = qobject_cast<QLabel*>(w))
+      EXPECT_EQ(label->text(), QString::fromUtf16(row.caption));
+    if (auto* button = qobject_cast<QPushButton*>(w))
+      EXPECT_EQ(button->text(), QString::fromUtf16(row.caption));
+  }
+}
+
+TEST_F(SmallFormTest, KeepsItsOwnOptionsAndWritesCompactModeAtExit) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",\"0\",,\"0\",\"1\"\r\n");
+  ASSERT_NE(small, nullptr);
+  QTest::mouseClick(small->Label10, Qt::LeftButton);
+  QTest::mouseClick(small->Label2, Qt::LeftButton);
+  EXPECT_TRUE(small->Check1->isChecked());
+  EXPECT_TRUE(small->Check2->isChecked());
+  EXPECT_FALSE(main->Check1->isChecked());  // each window holds its own values
+  QTest::mouseClick(small->Command3, Qt::LeftButton);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(fake.log,
+            (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})")}));
+  const QByteArray ini = folder.read(QStringLiteral("TOMOMEMO.INI"));
+  EXPECT_TRUE(ini.endsWith(",\"1\",\"1\",\"0\",\"1\"\r\n")) << ini.constData();
+}
+
+TEST_F(SmallFormTest, NoConnectionCheckFollowsTheSettingsFile) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"1\"\r\n");
+  ASSERT_NE(small, nullptr);
+  QTest::mouseClick(small->Command4, Qt::LeftButton);
+  EXPECT_FALSE(fake.log.contains(QStringLiteral("msg 49 メールチェックをしようとしています")));
+  EXPECT_EQ(fake.log.last(), QStringLiteral("keys %(FM)"));
+}
+
+TEST_F(SmallFormTest, DoubleClickTypesTheAddressAndOpensTheInputMethod) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
+  ASSERT_NE(small, nullptr);
+  fake.host.windows.insert(QStringLiteral("メールを書く"), 42);
+  small->List1->setCurrentRow(2);
+  small->List1_DblClick();
+  EXPECT_EQ(fake.log,
+            (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
+                         QStringLiteral("text jiro@example.jp"), QStringLiteral("keys {TAB}"),
+                         QStringLiteral("find メールを書く"), QStringLiteral("ime 42")}));
+}
+
+TEST_F(SmallFormTest, CompactLoadTakesNoBackupAndReadsNoMemo) {
+  folder.write(QStringLiteral("おともだち帳.memo"), QByteArray("\"a\",\"b\",\"memo\"\r\n"));
+  main = std::make_unique<Main>(fake.platform, [this] { ++ended; });
+  ASSERT_TRUE(main->Form_Load());
+  std::filesystem::remove(folder.file(QStringLiteral("おともだち帳.original")));
+  QTest::mouseClick(main->shrink, Qt::LeftButton);
+  SmallForm* small = main->smallForm();
+  ASSERT_NE(small, nullptr);
+  EXPECT_FALSE(folder.exists(QStringLiteral("おともだち帳.original")));
+  EXPECT_EQ(small->List1->count(), 3);
+  EXPECT_EQ(small->editor().table().count(), 3);
+  EXPECT_TRUE(small->editor().table().at(0).memo.isEmpty());
+  EXPECT_EQ(main->editor().table().at(0).memo, QStringLiteral("memo"));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "friends/friends_book.h"
+#include "support/fake_platform.h"
+#include "support/temp_folder.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace korobo::test {
+
+// A host folder with a friends book of three friends and the fakes around it.
+class WindowFixture : public ::testing::Test {
+ protected:
+  WindowFixture();
+
+  void writeSettings(const QByteArray& line);
+  std::vector<BookRecord> bookOnDisk() const;
+
+  template <class T>
+  T* child(QWidget* window, const char* name) {
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+
+  TempFolder folder;
+  FakePlatform fake{folder.path()};
+  int ended = 0;
+};
+
+}  // namespace korobo::test
