@@ -67,8 +67,10 @@ QString decodeLabel(QByteArrayView image, const Drawer& drawer) {
   QString text;
   for (qsizetype i = 0; i + 1 < slot->size(); i += 2)
     text += decodePair((*slot)[i], (*slot)[i + 1]);
-  // Bytes that are not Shift-JIS show as a question mark, which can be written back.
+  // Bytes that are not Shift-JIS show as a question mark, which can be written back; zero bytes
+  // have nothing to show in a text field and are left out.
   text.replace(QChar::ReplacementCharacter, QLatin1Char('?'));
+  text.remove(QChar(u'\0'));
   return toFullWidth(text);
 }
 

@@ -14,8 +14,8 @@ namespace korobo {
 
 // The text shown for one drawer: its primary slot read pair by pair (a zero first byte gives the
 // single character of the second byte, any other pair is decoded as Shift-JIS, bytes that are not
-// Shift-JIS read as "?"), then turned into full-width form. Empty when the slot does not lie
-// wholly inside the image.
+// Shift-JIS read as "?", zero characters are dropped), then turned into full-width form. Empty
+// when the slot does not lie wholly inside the image.
 QString decodeLabel(QByteArrayView image, const Drawer& drawer);
 
 // The twelve primary slots, in table order.
