@@ -77,14 +77,20 @@ class Parser {
                                        : NamedKey::Alt;
         ++pos_;
         if (pos_ >= text_.size()) return error(QStringLiteral("修飾キーの後にキーがありません"));
+        // A modifier already held, here or by the enclosing group, cannot be pressed again.
         for (NamedKey held : modifiers)
           if (held == m) return error(QStringLiteral("同じ修飾キーが二重です"));
+        if (inGroup)
+          for (NamedKey held : groupModifiers)
+            if (held == m) return error(QStringLiteral("同じ修飾キーが二重です"));
         modifiers.push_back(m);
         continue;
       }
       if (c == u'(') {
         if (inGroup) return error(QStringLiteral("括弧は入れ子にできません"));
         ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == u')')
+          return error(QStringLiteral("空の () です"));
         inGroup = true;
         groupModifiers = modifiers;
         modifiers.clear();
@@ -134,23 +140,23 @@ class Parser {
   // At '{': "{NAME}", "{NAME n}", "{x}", "{x n}" and the special "{}}".
   Result<> parseBraces(Stroke& stroke, int& repeat) {
     const qsizetype open = pos_;
-    qsizetype close = text_.indexOf(u'}', open + 1);
-    if (close == open + 1) {
-      // "{}}" types a closing brace.
-      if (open + 2 < text_.size() && text_[open + 2] == u'}')
-        close = open + 2;
-      else
-        return error(QStringLiteral("空の {} です"));
-    }
+    // A brace right after the opening one is the character itself ("{}}", "{} 3}"), so the
+    // closing brace is looked for after it.
+    const bool braceItself = open + 1 < text_.size() && text_[open + 1] == u'}';
+    const qsizetype close = text_.indexOf(u'}', open + (braceItself ? 2 : 1));
+    if (braceItself && close < 0) return error(QStringLiteral("空の {} です"));
     if (close < 0) return error(QStringLiteral("対応する } がありません"));
     QStringView inner = text_.sliced(open + 1, close - open - 1);
     pos_ = close + 1;
 
     const qsizetype space = inner.lastIndexOf(u' ');
     if (space > 0) {
-      bool ok = false;
-      repeat = inner.sliced(space + 1).toInt(&ok);
-      if (!ok || repeat < 0) return error(QStringLiteral("繰り返し回数が正しくありません"));
+      // Plain decimal digits only (no sign, no blanks), and a bounded count.
+      const QStringView count = inner.sliced(space + 1);
+      bool digits = !count.isEmpty() && count.size() <= 3;
+      for (QChar d : count) digits = digits && d >= u'0' && d <= u'9';
+      if (!digits) return error(QStringLiteral("繰り返し回数が正しくありません"));
+      repeat = count.toInt();
       inner = inner.first(space);
     }
     if (inner.size() == 1 || (inner.size() == 2 && inner[0].isHighSurrogate())) {

@@ -1,0 +1,203 @@
+#include "remote/call_back.h"
+
+#include "qt_print.h"
+#include "support/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace korobo;
+using korobo::test::FakePlatform;
+
+namespace {
+
+const QString kAsk = u"msg 49 ペットを呼び戻そうとしています"_qs;
+
+// The host's mail check as RunHostCommand types it.
+const QStringList kMailCheck = {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
+                                u"activate Mimi"_qs, u"keys %(FM)"_qs};
+
+// A press with the fake clock moving 5 s at every reading, so the 20-second loop runs twice; every
+// label text goes into the shared log in brackets, where blanks stay visible.
+struct Press {
+  FakePlatform fp;
+  HostCommands host{fp.platform};
+  CallBack callBack{host};
+  std::function<void(const QString&)> onLabel;
+
+  Press() { fp.clock.autoStep = 5.0; }
+
+  void run(const QString& option) {
+    callBack.run(option, [this](const QString& text) {
+      fp.log.append(u"label ["_qs + text + u']');
+      if (onLabel) onLabel(text);
+    });
+  }
+};
+
+}  // namespace
+
+TEST(CallBack, PromptIsFiveLinesJoinedByCrLf) {
+  EXPECT_EQ(callBackPrompt(),
+            u"  POPサーバに接続できるようにして下さい(ダイアルアップ接続等)。\r\n"
+            u"接続できない状態で呼び戻すと20秒ほどキー入力が効かなくなりますが、\r\n"
+            u"その後は元に戻ります。 20秒以内にPOPサーバが応答しないと呼び戻せません。\r\n"
+            u"残り時間は、「ペットを呼び戻す」ボタンの上部に表示されます。\r\n"
+            u"  ペットを呼び戻しますか？"_qs);
+}
+
+TEST(CallBack, WholePressInOrder) {
+  Press p;
+  p.run(u"0"_qs);
+  // The clock: 1000 at the shift, deadline 1005 + 20; readings 1010 and 1020 go on, 1030 ends.
+  const QStringList loop = {u"activate Mimi"_qs, u"keys {DOWN}"_qs, u"label [ 10]"_qs,
+                            u"activate Mimi"_qs, u"keys {DOWN}"_qs, u"label [ 0]"_qs};
+  EXPECT_EQ(p.fp.log, QStringList({kAsk, u"setDate 2002-12-10"_qs}) + kMailCheck + loop +
+                          QStringList({u"label []"_qs, u"setDate 2002-12-08"_qs}));
+  EXPECT_EQ(p.fp.dialogs.prompts, QStringList{callBackPrompt()});
+  // Back on the starting date, two seconds later: the settle wait ran.
+  EXPECT_EQ(p.fp.clock.now(), QDateTime(QDate(2002, 12, 8), QTime(10, 30, 17)));
+  EXPECT_FALSE(p.callBack.running());
+}
+
+TEST(CallBack, CancelChangesNothing) {
+  for (const QString& option : {u"0"_qs, u""_qs}) {
+    Press p;
+    p.fp.dialogs.answers.push_back(MsgAnswer::Cancel);
+    p.run(option);
+    EXPECT_EQ(p.fp.log, QStringList{kAsk});
+    EXPECT_EQ(p.fp.clock.now(), QDateTime(QDate(2002, 12, 8), QTime(10, 30, 15)));
+  }
+}
+
+TEST(CallBack, NoConnectionCheckSkipsTheQuestion) {
+  Press p;
+  p.fp.dialogs.answers.push_back(MsgAnswer::Cancel);  // would stop it, were it asked
+  p.run(u"1"_qs);
+  ASSERT_GE(p.fp.log.size(), 2);
+  EXPECT_EQ(p.fp.log[0], u"setDate 2002-12-10"_qs);
+  EXPECT_EQ(p.fp.log.back(), u"setDate 2002-12-08"_qs);
+  EXPECT_TRUE(p.fp.dialogs.prompts.isEmpty());
+}
+
+TEST(CallBack, LongLoopCountsDownWithinFiveCharacters) {
+  Press p;
+  p.fp.clock.autoStep = 0.37;
+  QStringList labels;
+  p.onLabel = [&](const QString& t) { labels.append(t); };
+  p.run(u"1"_qs);
+  ASSERT_GE(labels.size(), 20);
+  EXPECT_EQ(labels.back(), QString());
+  EXPECT_EQ(p.fp.log.count(u"keys {DOWN}"_qs), labels.size() - 1);
+  double previous = 21.0;
+  for (qsizetype i = 0; i + 1 < labels.size(); ++i) {
+    EXPECT_LE(labels[i].size(), 5) << labels[i].toStdString();
+    const double shown = labels[i].trimmed().toDouble();
+    EXPECT_LT(shown, previous) << labels[i].toStdString();
+    previous = shown;
+  }
+}
+
+TEST(CallBack, FailureJumpsToTheFinishingSteps) {
+  const QStringList finish = {u"label []"_qs, u"setDate 2002-12-08"_qs};
+  const QStringList afterFirstKey = {u"activate Mimi"_qs, u"keys {DOWN}"_qs, u"label [ 10]"_qs};
+  const struct {
+    const char* what;
+    std::function<void(Press&)> arrange;
+    QStringList log;
+  } cases[] = {
+      {"start fails", [](Press& p) { p.fp.host.startFails = true; },
+       QStringList({u"setDate 2002-12-10"_qs, u"start Mimitto20.EXE"_qs,
+                    u"notify Mimittoを起動できませんでした"_qs}) +
+           finish},
+      {"no host window", [](Press& p) { p.fp.host.hostRunning = false; },
+       QStringList({u"setDate 2002-12-10"_qs}) + kMailCheck.first(4) +
+           QStringList({u"notify Mimittoのウィンドウが見つかりません"_qs}) + finish},
+      {"window gone during the loop",
+       [](Press& p) { p.onLabel = [&p](const QString&) { p.fp.host.hostRunning = false; }; },
+       QStringList({u"setDate 2002-12-10"_qs}) + kMailCheck + afterFirstKey +
+           QStringList({u"activate Mimi"_qs, u"notify Mimittoのウィンドウが見つかりません"_qs}) +
+           finish},
+      {"keys refused during the loop",
+       [](Press& p) { p.onLabel = [&p](const QString&) { p.fp.host.sendFails = true; }; },
+       QStringList({u"setDate 2002-12-10"_qs}) + kMailCheck + afterFirstKey +
+           QStringList({u"activate Mimi"_qs, u"keys {DOWN}"_qs,
+                        u"notify Mimittoにキーを送れませんでした"_qs}) +
+           finish},
+  };
+  for (const auto& c : cases) {
+    Press p;
+    c.arrange(p);
+    p.run(u"1"_qs);
+    EXPECT_EQ(p.fp.log, c.log) << c.what;
+    EXPECT_EQ(p.fp.clock.now().date(), QDate(2002, 12, 8)) << c.what;
+    EXPECT_EQ(p.fp.clock.now().time(), QTime(10, 30, 17)) << c.what << ": settle wait";
+  }
+}
+
+TEST(CallBack, RefusedShiftIsNotUndone) {
+  Press p;
+  p.fp.clock.refuseSetDate = true;
+  p.run(u"1"_qs);
+  // The date never moved, so setting it "back" would put it two days behind: only one setDate.
+  EXPECT_EQ(p.fp.log, QStringList({u"setDate 2002-12-10"_qs,
+                                   u"notify 日付を変更できませんでした"_qs, u"label []"_qs}));
+  EXPECT_EQ(p.fp.clock.now(), QDateTime(QDate(2002, 12, 8), QTime(10, 30, 17)));
+}
+
+TEST(CallBack, RefusedSetBackIsTold) {
+  Press p;
+  p.onLabel = [&p](const QString&) { p.fp.clock.refuseSetDate = true; };
+  p.run(u"1"_qs);
+  ASSERT_GE(p.fp.log.size(), 2);
+  EXPECT_EQ(p.fp.log.mid(p.fp.log.size() - 2),
+            QStringList({u"setDate 2002-12-08"_qs, u"notify 日付を元に戻せませんでした"_qs}));
+}
+
+TEST(CallBack, DateIsSetBackToTheRealDate) {
+  const struct {
+    QDateTime start;
+    QDate ahead, back;
+  } cases[] = {
+      {{QDate(2002, 12, 30), QTime(10, 0)}, QDate(2003, 1, 1), QDate(2002, 12, 30)},
+      {{QDate(2004, 2, 28), QTime(10, 0)}, QDate(2004, 3, 1), QDate(2004, 2, 28)},
+      // 37 seconds pass on the fake clock: the press ends on the next day, which is kept.
+      {{QDate(2002, 12, 8), QTime(23, 59, 50)}, QDate(2002, 12, 10), QDate(2002, 12, 9)},
+      {{QDate(2002, 12, 31), QTime(23, 59, 40)}, QDate(2003, 1, 2), QDate(2003, 1, 1)},
+  };
+  for (const auto& c : cases) {
+    Press p;
+    p.fp.clock.setNow(c.start);
+    p.run(u"1"_qs);
+    ASSERT_GE(p.fp.log.size(), 2);
+    EXPECT_EQ(p.fp.log.front(), u"setDate "_qs + c.ahead.toString(Qt::ISODate));
+    EXPECT_EQ(p.fp.log.back(), u"setDate "_qs + c.back.toString(Qt::ISODate));
+  }
+}
+
+TEST(CallBack, SecondPressWhileRunningIsIgnored) {
+  Press p;
+  int nested = 0;
+  p.onLabel = [&](const QString&) {
+    if (nested++ > 0) return;
+    EXPECT_TRUE(p.callBack.running());
+    const qsizetype before = p.fp.log.size();
+    p.callBack.run(u"1"_qs, [](const QString&) {});
+    EXPECT_EQ(p.fp.log.size(), before);
+  };
+  p.run(u"0"_qs);
+  EXPECT_GT(nested, 0);
+  EXPECT_FALSE(p.callBack.running());
+  EXPECT_EQ(p.fp.log.count(kAsk), 1);
+}
+
+TEST(CallBack, DateIsPutBackEvenWhenTheLabelCallbackThrows) {
+  Press p;
+  p.onLabel = [](const QString& t) {
+    if (!t.isEmpty()) throw std::runtime_error("window gone");
+  };
+  EXPECT_THROW(p.run(u"1"_qs), std::runtime_error);
+  EXPECT_EQ(p.fp.log.back(), u"setDate 2002-12-08"_qs);
+  EXPECT_FALSE(p.callBack.running());
+}

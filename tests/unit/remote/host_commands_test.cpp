@@ -1,0 +1,113 @@
+#include "remote/host_commands.h"
+
+#include "qt_print.h"
+#include "support/fake_platform.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace korobo;
+using korobo::test::FakePlatform;
+using korobo::test::TempFolder;
+
+namespace {
+
+// Puts the test process's current folder back after a step that changes it.
+class KeepCurrentFolder {
+ public:
+  KeepCurrentFolder() : saved_(std::filesystem::current_path()) {}
+  ~KeepCurrentFolder() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+}  // namespace
+
+TEST(HostCommands, RunHostCommandStepsInOrder) {
+  FakePlatform fp;
+  HostCommands host(fp.platform);
+  ASSERT_TRUE(host.RunHostCommand(u"%(FL)"));
+  EXPECT_EQ(fp.log, QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
+                                 u"activate Mimi"_qs, u"keys %(FL)"_qs}));
+  // The preliminary keys go out before the host is activated, to whatever has the focus.
+  ASSERT_EQ(fp.host.sent.size(), 3u);
+  EXPECT_EQ(fp.host.sent[0].events.front(), (KeyEvent{KeyEvent::Type::Press, NamedKey::Alt, 0}));
+}
+
+TEST(HostCommands, EachFailingStepEndsTheCommandWithItsText) {
+  struct {
+    const char* what;
+    bool startFails, hostRunning, sendFails;
+    QStringList log;
+    QString message;
+  } cases[] = {
+      {"start", true, true, false, {u"start Mimitto20.EXE"_qs}, kHostStartFailed},
+      {"activate",
+       false,
+       false,
+       false,
+       {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs},
+       kHostWindowMissing},
+      {"send", false, true, true, {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs}, kHostKeysFailed},
+  };
+  for (const auto& c : cases) {
+    FakePlatform fp;
+    fp.host.startFails = c.startFails;
+    fp.host.hostRunning = c.hostRunning;
+    fp.host.sendFails = c.sendFails;
+    HostCommands host(fp.platform);
+    auto r = host.RunHostCommand(u"^9");
+    ASSERT_FALSE(r) << c.what;
+    EXPECT_EQ(r.error().message, c.message) << c.what;
+    EXPECT_EQ(fp.log, c.log) << c.what;
+  }
+}
+
+TEST(HostCommands, MalformedKeyStringStartsNothing) {
+  FakePlatform fp;
+  HostCommands host(fp.platform);
+  EXPECT_FALSE(host.RunHostCommand(u"%(FM"));
+  EXPECT_FALSE(host.sendKeyString(u"{NOKEY}"));
+  EXPECT_TRUE(fp.log.isEmpty()) << fp.log.join(u'|').toStdString();
+}
+
+TEST(HostCommands, CloseHostActivatesAndTypesAltF4Only) {
+  FakePlatform fp;
+  HostCommands host(fp.platform);
+  ASSERT_TRUE(host.closeHost());
+  EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %({F4})"_qs}));
+  ASSERT_EQ(fp.host.sent.size(), 1u);
+  EXPECT_EQ(fp.host.sent[0].events.size(), 4u);  // Alt down, F4 down, F4 up, Alt up
+
+  FakePlatform gone;
+  gone.host.hostRunning = false;
+  HostCommands noHost(gone.platform);
+  auto r = noHost.closeHost();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, kHostWindowMissing);
+  EXPECT_EQ(gone.log, QStringList({u"activate Mimi"_qs}));
+}
+
+TEST(HostCommands, StartFindsTheExecutableIgnoringCaseAndEntersTheFolder) {
+  TempFolder folder;
+  folder.write(QStringLiteral("mimitto20.exe"), QByteArray("MZ"));
+  FakePlatform fp(folder.path());
+  HostCommands host(fp.platform);
+  KeepCurrentFolder keep;
+  ASSERT_TRUE(host.RunHostCommand(u"^h"));
+  EXPECT_EQ(fp.log.front(), u"start mimitto20.exe"_qs);
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.path()));
+}
+
+TEST(HostCommands, TypeTextSendsTheTextLiterally) {
+  FakePlatform fp;
+  HostCommands host(fp.platform);
+  ASSERT_TRUE(host.typeText(u"%(FM)"_qs));
+  EXPECT_EQ(fp.log, QStringList({u"text %(FM)"_qs}));
+  ASSERT_EQ(fp.host.sent.size(), 1u);
+  EXPECT_TRUE(fp.host.sent[0].literal);
+  EXPECT_EQ(fp.host.sent[0].events.size(), 10u);  // five characters, each pressed and released
+}

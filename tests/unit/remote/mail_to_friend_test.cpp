@@ -1,0 +1,109 @@
+#include "remote/mail_to_friend.h"
+
+#include "qt_print.h"
+#include "support/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+using namespace korobo;
+using korobo::test::FakePlatform;
+
+namespace {
+
+const QString kAddress = u"taro@example.jp"_qs;
+
+}  // namespace
+
+TEST(MailToFriend, ReturnKeySequence) {
+  FakePlatform fp;
+  HostCommands host(fp.platform);
+  mailToFriendA(host, kAddress);
+  EXPECT_EQ(fp.log, QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
+                                 u"keys %(FN)"_qs, u"text taro@example.jp"_qs, u"keys {TAB}"_qs}));
+}
+
+TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethod) {
+  FakePlatform fp;
+  fp.host.windows.insert(u"メールを書く"_qs, 42);
+  HostCommands host(fp.platform);
+  mailToFriendB(host, kAddress);
+  EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %(FN)"_qs, u"text taro@example.jp"_qs,
+                                 u"keys {TAB}"_qs, u"find メールを書く"_qs, u"ime 42"_qs}));
+
+  FakePlatform noWindow;
+  HostCommands host2(noWindow.platform);
+  mailToFriendB(host2, kAddress);
+  EXPECT_EQ(noWindow.log.mid(4), QStringList({u"find メールを書く"_qs, u"ime none"_qs}));
+}
+
+TEST(MailToFriend, AddressWithNotationCharactersIsTypedAsItStands) {
+  const QString address = u"a%b^c+d~e{f}(g)[h]@例え.jp"_qs;
+  for (auto run : {&mailToFriendA, &mailToFriendB}) {
+    FakePlatform fp;
+    HostCommands host(fp.platform);
+    run(host, address);
+    EXPECT_TRUE(fp.log.contains(u"text "_qs + address));
+    const auto typed = std::find_if(fp.host.sent.begin(), fp.host.sent.end(),
+                                    [](const KeySequence& s) { return s.literal; });
+    ASSERT_NE(typed, fp.host.sent.end());
+    QString chars;
+    for (const KeyEvent& e : typed->events) {
+      EXPECT_EQ(e.key, NamedKey::None);  // no modifier, no named key
+      if (e.type == KeyEvent::Type::Press) chars += QString::fromUcs4(&e.character, 1);
+    }
+    EXPECT_EQ(chars, address);
+  }
+}
+
+TEST(MailToFriend, NoSelectionSendsNothing) {
+  for (auto run : {&mailToFriendA, &mailToFriendB}) {
+    FakePlatform fp;
+    HostCommands host(fp.platform);
+    run(host, std::nullopt);
+    EXPECT_TRUE(fp.log.isEmpty()) << fp.log.join(u'|').toStdString();
+  }
+}
+
+TEST(MailToFriend, FailedStepIsToldAndNothingMoreIsTyped) {
+  const struct {
+    const char* what;
+    void (*run)(HostCommands&, const std::optional<QString>&);
+    bool startFails, hostRunning, sendFails;
+    QStringList log;
+  } cases[] = {
+      {"A start",
+       &mailToFriendA,
+       true,
+       true,
+       false,
+       {u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした"_qs}},
+      {"A activate",
+       &mailToFriendA,
+       false,
+       false,
+       false,
+       {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
+        u"notify Mimittoのウィンドウが見つかりません"_qs}},
+      {"B activate",
+       &mailToFriendB,
+       false,
+       false,
+       false,
+       {u"activate Mimi"_qs, u"notify Mimittoのウィンドウが見つかりません"_qs}},
+      {"B keys",
+       &mailToFriendB,
+       false,
+       true,
+       true,
+       {u"activate Mimi"_qs, u"keys %(FN)"_qs, u"notify Mimittoにキーを送れませんでした"_qs}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform fp;
+    fp.host.startFails = c.startFails;
+    fp.host.hostRunning = c.hostRunning;
+    fp.host.sendFails = c.sendFails;
+    HostCommands host(fp.platform);
+    c.run(host, kAddress);
+    EXPECT_EQ(fp.log, c.log) << c.what;
+  }
+}

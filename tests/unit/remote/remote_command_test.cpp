@@ -1,0 +1,88 @@
+#include "remote/remote_command.h"
+
+#include "qt_print.h"
+#include "support/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+using namespace korobo;
+using korobo::test::FakePlatform;
+
+namespace {
+
+QStringList runLog(const QString& keys) {
+  return {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
+          u"keys "_qs + keys};
+}
+
+const QString kAsk = u"msg 49 メールチェックをしようとしています"_qs;
+
+}  // namespace
+
+TEST(RemoteCommand, KeyStringsOfTheButtons) {
+  EXPECT_EQ(keyStringOf(RemoteCommand::Bath), u"^9"_qs);
+  EXPECT_EQ(keyStringOf(RemoteCommand::HowIsPet), u"^i"_qs);
+  EXPECT_EQ(keyStringOf(RemoteCommand::MailCheck), u"%(FM)"_qs);
+  EXPECT_EQ(keyStringOf(RemoteCommand::Inbox), u"%(FL)"_qs);
+  EXPECT_EQ(keyStringOf(RemoteCommand::Snack), u"^h"_qs);
+}
+
+TEST(RemoteCommand, MailCheckPromptIsTwoLinesWithCrLf) {
+  EXPECT_EQ(mailCheckPrompt(),
+            u"POPサーバに接続できるようにして下さい(ダイアルアップ接続等)。\r\n"
+            u"準備ができたら「ＯＫ」ボタンを押して下さい。"_qs);
+}
+
+TEST(RemoteCommand, CommandsWithoutQuestionRunAtOnce) {
+  for (RemoteCommand c :
+       {RemoteCommand::Bath, RemoteCommand::HowIsPet, RemoteCommand::Inbox, RemoteCommand::Snack}) {
+    for (const QString& option : {u""_qs, u"0"_qs, u"1"_qs}) {
+      FakePlatform fp;
+      HostCommands host(fp.platform);
+      runRemoteCommand(host, c, option);
+      EXPECT_EQ(fp.log, runLog(keyStringOf(c))) << keyStringOf(c).toStdString();
+    }
+  }
+}
+
+TEST(RemoteCommand, MailCheckAsksUnlessTheOptionIsExactlyOne) {
+  const struct {
+    QString option;
+    int answer;
+    QStringList log;
+  } cases[] = {
+      {u"0"_qs, MsgAnswer::Ok, QStringList{kAsk} + runLog(u"%(FM)"_qs)},
+      {u""_qs, MsgAnswer::Ok, QStringList{kAsk} + runLog(u"%(FM)"_qs)},    // never set
+      {u" 1"_qs, MsgAnswer::Ok, QStringList{kAsk} + runLog(u"%(FM)"_qs)},  // not exactly "1"
+      {u"0"_qs, MsgAnswer::Cancel, {kAsk}},  // nothing started, nothing typed
+      {u""_qs, MsgAnswer::Cancel, {kAsk}},
+      {u"1"_qs, MsgAnswer::Cancel, runLog(u"%(FM)"_qs)},  // not asked, so no answer is used
+  };
+  for (const auto& c : cases) {
+    FakePlatform fp;
+    fp.dialogs.answers.push_back(c.answer);
+    HostCommands host(fp.platform);
+    runRemoteCommand(host, RemoteCommand::MailCheck, c.option);
+    EXPECT_EQ(fp.log, c.log) << c.option.toStdString() << " " << c.answer;
+    if (fp.log.front() == kAsk) {
+      EXPECT_EQ(fp.dialogs.prompts, QStringList{mailCheckPrompt()});
+    }
+  }
+}
+
+TEST(RemoteCommand, FailureIsToldAndEndsTheCommand) {
+  FakePlatform fp;
+  fp.host.hostRunning = false;
+  HostCommands host(fp.platform);
+  runRemoteCommand(host, RemoteCommand::MailCheck, u"1"_qs);
+  EXPECT_EQ(fp.log,
+            QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
+                         u"activate Mimi"_qs, u"notify Mimittoのウィンドウが見つかりません"_qs}));
+
+  FakePlatform noStart;
+  noStart.host.startFails = true;
+  HostCommands host2(noStart.platform);
+  runRemoteCommand(host2, RemoteCommand::Bath, u"0"_qs);
+  EXPECT_EQ(noStart.log,
+            QStringList({u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした"_qs}));
+}
