@@ -119,7 +119,10 @@ class Parser {
         ++pos_;
       } else {
         char32_t ch = c.unicode();
-        if (c.isHighSurrogate() && pos_ + 1 < text_.size()) {
+        if (c.isSurrogate()) {
+          // Only a whole pair is a character that can be typed.
+          if (!c.isHighSurrogate() || pos_ + 1 >= text_.size() || !text_[pos_ + 1].isLowSurrogate())
+            return error(QStringLiteral("文字が壊れています"));
           ch = QChar::surrogateToUcs4(c, text_[pos_ + 1]);
           ++pos_;
         }
@@ -159,7 +162,10 @@ class Parser {
       repeat = count.toInt();
       inner = inner.first(space);
     }
-    if (inner.size() == 1 || (inner.size() == 2 && inner[0].isHighSurrogate())) {
+    if (inner.size() == 1 && inner[0].isSurrogate())
+      return error(QStringLiteral("文字が壊れています"));
+    if (inner.size() == 1 ||
+        (inner.size() == 2 && inner[0].isHighSurrogate() && inner[1].isLowSurrogate())) {
       stroke.character =
           inner.size() == 1 ? inner[0].unicode() : QChar::surrogateToUcs4(inner[0], inner[1]);
       return {};

@@ -91,6 +91,7 @@ TEST(KeyNotation, RepeatsModifiersAndReturn) {
       {u"(ab)", u"+a -a +b -b"},
       {u"%(a+b)", u"+Alt +a -a +Shift +b -b -Shift -Alt"},
       {u"a b", u"+a -a +  -  +b -b"},
+      {u"^{😀}é😀", u"+Ctrl +😀 -😀 -Ctrl +é -é +😀 -😀"},  // pairs are one character
       {u"", u""},
   };
   for (const Case& c : cases) {
@@ -140,8 +141,12 @@ TEST(KeyNotation, MalformedStringsAreRefused) {
       u"{DOWN 1000}",  // count too large
       u"{DOWN }",      // missing count
   };
-  for (const char16_t* c : cases) {
-    const QString notation = QString::fromUtf16(c);
+  QStringList notations;
+  for (const char16_t* c : cases) notations.append(QString::fromUtf16(c));
+  // Half a surrogate pair cannot be typed, on its own or in braces.
+  notations.append(u"a"_qs + QChar(0xD83D));
+  notations.append(u"{"_qs + QChar(0xDE00) + u"}"_qs);
+  for (const QString& notation : notations) {
     auto seq = parseKeyString(notation);
     EXPECT_FALSE(seq) << notation.toStdString();
     if (!seq) {
