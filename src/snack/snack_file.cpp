@@ -1,0 +1,112 @@
+#include "snack/snack_file.h"
+
+#include "platform/files.h"
+#include "snack/snack_layout.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+
+namespace korobo {
+
+namespace {
+
+const QString kRead = QStringLiteral("読み込み");
+const QString kWrite = QStringLiteral("書き込み");
+
+// Closes the descriptor on every path out.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports the error a delayed write may surface here.
+  int release() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+QString fileName(const std::filesystem::path& path) { return toQString(path.filename()); }
+
+// The opened file must be a regular file long enough to hold every field.
+Result<qint64> checkSnackFile(int fd, const std::filesystem::path& path, const QString& action) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(fileErrorText(action, path, errno));
+  if (!S_ISREG(st.st_mode))
+    return fail(QStringLiteral("%1 は普通のファイルではないので、おやつファイルとして扱えません。")
+                    .arg(fileName(path)));
+  if (st.st_size < snack::kMinimumFileSize)
+    return fail(QStringLiteral("%1 はおやつファイルではないようです。\n"
+                               "（%2バイトしかありません。おやつファイルは%3バイト以上あります）")
+                    .arg(fileName(path))
+                    .arg(st.st_size)
+                    .arg(snack::kMinimumFileSize));
+  return static_cast<qint64>(st.st_size);
+}
+
+}  // namespace
+
+Result<SnackFileStart> readSnackFile(const std::filesystem::path& path) {
+  // Non-blocking open: a named pipe called *.pac must not hang the window.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return fail(fileErrorText(kRead, path, errno));
+  auto length = checkSnackFile(fd.get(), path, kRead);
+  if (!length) return std::unexpected(length.error());
+
+  SnackFileStart out;
+  out.length = *length;
+  out.bytes.resize(static_cast<qsizetype>(std::min<qint64>(*length, snack::kBufferSize)));
+  qsizetype got = 0;
+  while (got < out.bytes.size()) {
+    const ssize_t n =
+        ::pread(fd.get(), out.bytes.data() + got, static_cast<size_t>(out.bytes.size() - got), got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(fileErrorText(kRead, path, errno));
+    }
+    if (n == 0) break;  // shrank since fstat
+    got += n;
+  }
+  out.bytes.truncate(got);
+  if (got < snack::kMinimumFileSize)
+    return fail(QStringLiteral("%1 を最後まで読めませんでした（読み込み中に短くなりました）。")
+                    .arg(fileName(path)));
+  return out;
+}
+
+Result<> writeSnackFile(const std::filesystem::path& path, QByteArrayView image) {
+  // No O_CREAT: a file that vanished since it was read is reported, not created anew.
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return fail(fileErrorText(kWrite, path, errno));
+  auto length = checkSnackFile(fd.get(), path, kWrite);
+  if (!length) return std::unexpected(length.error());
+
+  // A file shorter than the image keeps its length: nothing is appended.
+  const qsizetype size = static_cast<qsizetype>(std::min<qint64>(*length, image.size()));
+  qsizetype done = 0;
+  while (done < size) {
+    const ssize_t n =
+        ::pwrite(fd.get(), image.data() + done, static_cast<size_t>(size - done), done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(fileErrorText(kWrite, path, errno));
+    }
+    if (n == 0) return fail(fileErrorText(kWrite, path, EIO));
+    done += n;
+  }
+  if (fd.release() != 0) return fail(fileErrorText(kWrite, path, errno));
+  return {};
+}
+
+}  // namespace korobo
