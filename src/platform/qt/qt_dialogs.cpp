@@ -1,0 +1,76 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace korobo {
+
+namespace {
+
+constexpr int kExclamationBit = 48;
+constexpr int kSecondButtonDefaultBit = 256;
+constexpr int kNoticeMilliseconds = 6000;
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+int QtDialogs::messageBox(const QString& prompt, int style, const QString& title) {
+  QMessageBox box(dialogParent());
+  box.setWindowTitle(title);
+  box.setText(prompt);
+  box.setIcon((style & kExclamationBit) == kExclamationBit ? QMessageBox::Warning
+                                                           : QMessageBox::NoIcon);
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+  box.setDefaultButton((style & kSecondButtonDefaultBit) ? cancel : ok);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+}
+
+void QtDialogs::showError(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::NoButton, dialogParent());
+  box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.exec();
+}
+
+void QtDialogs::notify(const QString& text) {
+  // Not modal and gone by itself: a notice must never hold up the command that raised it.
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("ころぼ"), text,
+                              QMessageBox::NoButton, dialogParent());
+  box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->setObjectName(QStringLiteral("notice"));
+  QTimer::singleShot(kNoticeMilliseconds, box, &QMessageBox::close);
+  box->show();
+}
+
+void QtDialogs::beep() { QApplication::beep(); }
+
+QString QtDialogs::openFile(const QString& filterDescription, const QString& pattern,
+                            const QString& startFolder) {
+  QFileDialog dialog(dialogParent());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDirectory(startFolder);
+  // The file model matches name filters ignoring case unless QDir::CaseSensitive is set, so
+  // "Mimitto20.exe" also lists "MIMITTO20.EXE".
+  dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(filterDescription, pattern));
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("開く"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+  dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("場所:"));
+  dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名:"));
+  dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
+  dialog.setWindowTitle(QStringLiteral("ファイルを開く"));
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace korobo

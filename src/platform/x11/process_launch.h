@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korobo {
+
+// How a program is started: the absolute program, its arguments (argv[0] included) and the
+// environment variables to set on top of our own.
+struct LaunchPlan {
+  std::filesystem::path program;
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::filesystem::path workingFolder;
+};
+
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+// Where wine is looked for; never a PATH search.
+std::vector<std::filesystem::path> defaultWineLocations();
+
+// The plan for starting an executable given by absolute path: run directly, or through wine
+// when the file is a Windows executable ("MZ"), with WINEDEBUG=-all and WINEPREFIX kept from
+// the environment, else the ancestor folder that holds drive_c.
+Result<LaunchPlan> planLaunch(const std::filesystem::path& executable,
+                              const EnvironmentLookup& environment,
+                              const std::vector<std::filesystem::path>& wineLocations);
+
+// Starts the plan in a new session, detached (nobody waits for it), stdin/stdout/stderr on
+// /dev/null. Fails when the program cannot be executed.
+Result<> launchDetached(const LaunchPlan& plan);
+
+}  // namespace korobo

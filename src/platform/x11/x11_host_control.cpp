@@ -1,0 +1,111 @@
+#include "platform/x11/x11_host_control.h"
+
+#include "platform/x11/keysym_mapping.h"
+#include "platform/x11/process_launch.h"
+#include "platform/x11/title_match.h"
+#include "platform/x11/xlib_connection.h"
+#include "platform/x11/xlib_keyboard.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace korobo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the focus may take to arrive after an activation request.
+constexpr auto kActivationTimeout = 2000ms;
+// How long a target may take to answer the ping after the keys; a host that does not answer
+// in time has still been sent its keys.
+constexpr auto kPingTimeout = 3000ms;
+// Without a ping to wait on: after the server has the keys, give the target a moment.
+constexpr auto kSettle = 15ms;
+
+std::optional<std::string> environmentValue(const std::string& name) {
+  if (const char* value = std::getenv(name.c_str())) return std::string(value);
+  return std::nullopt;
+}
+
+Result<std::vector<xlib::Stroke>> toStrokes(const KeySequence& keys) {
+  std::vector<xlib::Stroke> strokes;
+  strokes.reserve(keys.events.size());
+  for (const KeyEvent& event : keys.events) {
+    xlib::Stroke stroke;
+    stroke.press = event.type == KeyEvent::Type::Press;
+    if (event.key == NamedKey::None) {
+      stroke.kind = xlib::Stroke::Kind::Character;
+      stroke.keysym = keysymForCharacter(event.character);
+      if (stroke.keysym == 0)
+        return fail(QStringLiteral("入力できない文字があります (U+%1)")
+                        .arg(static_cast<uint>(event.character), 4, 16, QLatin1Char('0')));
+    } else {
+      const bool modifier = event.key == NamedKey::Alt || event.key == NamedKey::Control ||
+                            event.key == NamedKey::Shift;
+      stroke.kind = modifier ? xlib::Stroke::Kind::Modifier : xlib::Stroke::Kind::Key;
+      stroke.keysym = keysymForNamedKey(event.key);
+    }
+    strokes.push_back(stroke);
+  }
+  return strokes;
+}
+
+}  // namespace
+
+X11HostControl::X11HostControl() : connection_(std::make_unique<xlib::Connection>()) {}
+
+X11HostControl::~X11HostControl() = default;
+
+Result<> X11HostControl::start(const std::filesystem::path& executable) {
+  auto plan = planLaunch(executable, environmentValue, defaultWineLocations());
+  if (!plan) return std::unexpected(plan.error());
+  return launchDetached(*plan);
+}
+
+Result<> X11HostControl::activate(const QString& titlePrefix) {
+  if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
+  const auto windows = connection_->topLevels();
+  std::vector<std::string> titles;
+  titles.reserve(windows.size());
+  for (const auto& w : windows) titles.push_back(w.title);
+  const auto index = pickTitle(titles, titlePrefix.toStdString());
+  if (!index) return fail(QStringLiteral("「%1」のウィンドウが見つかりません").arg(titlePrefix));
+  if (!connection_->activate(windows[*index].window, kActivationTimeout))
+    return fail(QStringLiteral("「%1」のウィンドウを前面にできませんでした")
+                    .arg(QString::fromStdString(windows[*index].title)));
+  return {};
+}
+
+Result<> X11HostControl::sendKeys(const KeySequence& keys) {
+  if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
+  auto strokes = toStrokes(keys);
+  if (!strokes) return std::unexpected(strokes.error());
+
+  // The window that takes the keys is asked for the ping: the focus may move while they are
+  // processed (a key may open another window or close this one).
+  const auto target = connection_->focusedClient();
+  const bool canPing = target && connection_->hasProtocol(*target, "_NET_WM_PING");
+  auto waitProcessed = [&] {
+    if (canPing && connection_->pingAndWait(*target, kPingTimeout)) return;
+    connection_->sync();
+    std::this_thread::sleep_for(kSettle);
+  };
+
+  xlib::Keyboard keyboard(*connection_);
+  const std::string error = keyboard.type(*strokes, waitProcessed);
+  if (!error.empty()) return fail(QString::fromStdString(error));
+  waitProcessed();
+  return {};
+}
+
+std::optional<WindowId> X11HostControl::findWindow(const QString& exactTitle) {
+  if (!connection_->isOpen()) return std::nullopt;
+  const std::string wanted = exactTitle.toStdString();
+  for (const auto& w : connection_->topLevels())
+    if (w.title == wanted) return w.window;
+  return std::nullopt;
+}
+
+}  // namespace korobo

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/host_control.h"
+
+#include <memory>
+
+namespace korobo {
+
+namespace xlib {
+class Connection;
+}
+
+// Host control on X11: detached start, activation through the window manager (or focus when
+// there is none), typing through XTest and waiting for the target's answer to a ping.
+class X11HostControl : public HostControl {
+ public:
+  X11HostControl();
+  ~X11HostControl() override;
+
+  Result<> start(const std::filesystem::path& executable) override;
+  Result<> activate(const QString& titlePrefix) override;
+  Result<> sendKeys(const KeySequence& keys) override;
+  std::optional<WindowId> findWindow(const QString& exactTitle) override;
+
+  // The display connection, shared with the capture back end.
+  xlib::Connection& connection() { return *connection_; }
+
+ private:
+  std::unique_ptr<xlib::Connection> connection_;
+};
+
+}  // namespace korobo

@@ -1,0 +1,31 @@
+#include "platform/x11/x11_platform.h"
+
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/system_clock.h"
+#include "platform/x11/x11_capture.h"
+#include "platform/x11/x11_host_control.h"
+#include "platform/x11/x11_input_method.h"
+
+namespace korobo {
+
+struct X11Platform::Parts {
+  X11HostControl host;
+  X11InputMethod inputMethod;
+  X11Capture capture;
+  SystemClock clock;
+  QtDialogs dialogs;
+  Platform platform;
+
+  explicit Parts(std::filesystem::path folder)
+      : capture(host.connection()), platform{std::move(folder), host,  inputMethod,
+                                             capture,           clock, dialogs} {}
+};
+
+X11Platform::X11Platform(std::filesystem::path programFolder)
+    : parts_(std::make_unique<Parts>(std::move(programFolder))) {}
+
+X11Platform::~X11Platform() = default;
+
+Platform& X11Platform::platform() { return parts_->platform; }
+
+}  // namespace korobo

@@ -1,0 +1,357 @@
+#include "platform/x11/xlib_connection.h"
+
+#include "platform/x11/xlib_error_trap.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+
+#include <thread>
+
+namespace korobo::xlib {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr long kNormalState = 1;
+constexpr long kIconicState = 3;
+constexpr long kSourcePager = 2;  // _NET_ACTIVE_WINDOW from a pager: honoured without checks
+
+// Frees what Xlib allocated on every exit path.
+template <class T>
+struct XFreeGuard {
+  T* data = nullptr;
+  ~XFreeGuard() {
+    if (data) XFree(data);
+  }
+};
+
+int millisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+Connection::Connection() {
+  display_ = XOpenDisplay(nullptr);
+  if (!display_) return;
+  root_ = DefaultRootWindow(display_);
+  // Ping answers come back to the root window as client messages.
+  XSelectInput(display_, root_, SubstructureNotifyMask);
+}
+
+Connection::~Connection() {
+  if (display_) XCloseDisplay(display_);
+}
+
+unsigned long Connection::atom(const char* name) { return XInternAtom(display_, name, False); }
+
+void Connection::sync() {
+  if (display_) XSync(display_, False);
+}
+
+std::optional<long> Connection::cardinalProperty(XWindow window, unsigned long property,
+                                                 unsigned long type) {
+  ErrorTrap trap(display_);
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  XFreeGuard<unsigned char> data;
+  if (XGetWindowProperty(display_, window, property, 0, 1, False, type, &actualType, &format,
+                         &count, &after, &data.data) != Success)
+    return std::nullopt;
+  if (trap.failed() || actualType != type || format != 32 || count < 1 || !data.data)
+    return std::nullopt;
+  return *reinterpret_cast<long*>(data.data);
+}
+
+std::optional<XWindow> Connection::parentOf(XWindow window) {
+  ErrorTrap trap(display_);
+  Window rootReturn = 0, parent = 0;
+  XFreeGuard<Window> children;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, window, &rootReturn, &parent, &children.data, &count))
+    return std::nullopt;
+  if (trap.failed()) return std::nullopt;
+  return parent;
+}
+
+std::optional<XWindow> Connection::findClient(XWindow window, int depth) {
+  const Atom wmState = atom("WM_STATE");
+  {
+    ErrorTrap trap(display_);
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    XFreeGuard<unsigned char> data;
+    XGetWindowProperty(display_, window, wmState, 0, 0, False, AnyPropertyType, &actualType,
+                       &format, &count, &after, &data.data);
+    if (!trap.failed() && actualType != 0) return window;
+  }
+  if (depth == 0) return std::nullopt;
+  ErrorTrap trap(display_);
+  Window rootReturn = 0, parent = 0;
+  XFreeGuard<Window> children;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, window, &rootReturn, &parent, &children.data, &count)) return {};
+  for (unsigned int i = 0; i < count; ++i) {
+    if (auto found = findClient(children.data[i], depth - 1)) return found;
+  }
+  return std::nullopt;
+}
+
+std::vector<TopLevel> Connection::topLevels() {
+  std::vector<TopLevel> result;
+  if (!display_) return result;
+  std::vector<Window> rootChildren;
+  {
+    ErrorTrap trap(display_);
+    Window rootReturn = 0, parent = 0;
+    XFreeGuard<Window> children;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, root_, &rootReturn, &parent, &children.data, &count)) return result;
+    rootChildren.assign(children.data, children.data + count);
+  }
+  const Atom wmState = atom("WM_STATE");
+  for (Window child : rootChildren) {
+    XWindowAttributes attributes;
+    {
+      ErrorTrap trap(display_);
+      if (!XGetWindowAttributes(display_, child, &attributes) || trap.failed()) continue;
+    }
+    if (attributes.override_redirect) continue;
+    if (auto client = findClient(child, 3)) {
+      const auto state = cardinalProperty(*client, wmState, wmState);
+      if (state && (*state == kNormalState || *state == kIconicState))
+        result.push_back({*client, title(*client)});
+    } else if (attributes.map_state == IsViewable) {
+      result.push_back({child, title(child)});
+    }
+  }
+  return result;
+}
+
+std::string Connection::title(XWindow window) {
+  ErrorTrap trap(display_);
+  {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    XFreeGuard<unsigned char> data;
+    const Atom utf8 = atom("UTF8_STRING");
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME"), 0, 1024, False, utf8,
+                           &actualType, &format, &count, &after, &data.data) == Success &&
+        actualType == utf8 && format == 8 && data.data)
+      return std::string(reinterpret_cast<const char*>(data.data), count);
+  }
+  // WM_NAME may be STRING (Latin-1) or COMPOUND_TEXT (Wine): decode, never take raw bytes.
+  XTextProperty property{};
+  if (!XGetWMName(display_, window, &property) || !property.value) return {};
+  XFreeGuard<unsigned char> value{property.value};
+  char** list = nullptr;
+  int count = 0;
+  std::string text;
+  if (Xutf8TextPropertyToTextList(display_, &property, &list, &count) >= Success && list) {
+    for (int i = 0; i < count; ++i) text += list[i];
+    XFreeStringList(list);
+  }
+  return text;
+}
+
+bool Connection::windowManagerSupports(const char* atomName) {
+  if (!display_) return false;
+  const Atom wanted = atom(atomName);
+  ErrorTrap trap(display_);
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  XFreeGuard<unsigned char> data;
+  if (XGetWindowProperty(display_, root_, atom("_NET_SUPPORTED"), 0, 4096, False, XA_ATOM,
+                         &actualType, &format, &count, &after, &data.data) != Success ||
+      actualType != XA_ATOM || format != 32 || !data.data)
+    return false;
+  const auto* atoms = reinterpret_cast<const Atom*>(data.data);
+  for (unsigned long i = 0; i < count; ++i)
+    if (atoms[i] == wanted) return true;
+  return false;
+}
+
+bool Connection::windowManagerRunning() {
+  if (!display_) return false;
+  const auto check = cardinalProperty(root_, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
+  if (!check || *check == 0) return false;
+  // A stale property from a window manager that has gone names a window that no longer exists.
+  const auto again =
+      cardinalProperty(static_cast<XWindow>(*check), atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
+  return again && *again == *check;
+}
+
+bool Connection::focusIsOn(XWindow window) {
+  Window focus = 0;
+  int revert = 0;
+  {
+    ErrorTrap trap(display_);
+    XGetInputFocus(display_, &focus, &revert);
+  }
+  // PointerRoot (1) and None (0) are no window.
+  for (int hops = 0; focus > PointerRoot && focus != root_ && hops < 64; ++hops) {
+    if (focus == window) return true;
+    const auto parent = parentOf(focus);
+    if (!parent) return false;
+    focus = *parent;
+  }
+  return false;
+}
+
+bool Connection::activate(XWindow window, std::chrono::milliseconds timeout) {
+  if (!display_) return false;
+  {
+    ErrorTrap trap(display_);
+    if (windowManagerRunning() && windowManagerSupports("_NET_ACTIVE_WINDOW")) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = kSourcePager;
+      event.xclient.data.l[1] = CurrentTime;
+      event.xclient.data.l[2] = 0;
+      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+      XRaiseWindow(display_, window);
+      XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    }
+    if (trap.failed()) return false;
+  }
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (focusIsOn(window)) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+std::optional<XWindow> Connection::focusedClient() {
+  if (!display_) return std::nullopt;
+  Window focus = 0;
+  int revert = 0;
+  {
+    ErrorTrap trap(display_);
+    XGetInputFocus(display_, &focus, &revert);
+  }
+  for (int hops = 0; focus > PointerRoot && focus != root_ && hops < 64; ++hops) {
+    if (hasProtocol(focus, "WM_DELETE_WINDOW") || hasProtocol(focus, "_NET_WM_PING")) return focus;
+    const auto parent = parentOf(focus);
+    if (!parent) break;
+    focus = *parent;
+  }
+  return std::nullopt;
+}
+
+std::optional<XWindow> Connection::rootChildOf(XWindow window) {
+  if (!display_ || window == 0 || window == root_) return std::nullopt;
+  for (int hops = 0; hops < 64; ++hops) {
+    const auto parent = parentOf(window);
+    if (!parent || *parent == 0) return std::nullopt;
+    if (*parent == root_) return window;
+    window = *parent;
+  }
+  return std::nullopt;
+}
+
+std::optional<XWindow> Connection::activeWindow() {
+  if (!display_) return std::nullopt;
+  if (windowManagerRunning() && windowManagerSupports("_NET_ACTIVE_WINDOW")) {
+    const auto active = cardinalProperty(root_, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
+    if (active && *active != 0) return static_cast<XWindow>(*active);
+  }
+  Window focus = 0;
+  int revert = 0;
+  {
+    ErrorTrap trap(display_);
+    XGetInputFocus(display_, &focus, &revert);
+  }
+  if (focus <= PointerRoot || focus == root_) return std::nullopt;
+  return rootChildOf(focus);
+}
+
+std::optional<Rect> Connection::frameRect(XWindow window) {
+  const auto frame = rootChildOf(window);
+  if (!frame) return std::nullopt;
+  ErrorTrap trap(display_);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, *frame, &attributes) || trap.failed()) return std::nullopt;
+  // The frame's parent is the root, so its position is already in screen coordinates; the
+  // border lies outside the size.
+  return Rect{attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+              attributes.height + 2 * attributes.border_width};
+}
+
+bool Connection::hasProtocol(XWindow window, const char* protocolName) {
+  ErrorTrap trap(display_);
+  Atom* protocols = nullptr;
+  int count = 0;
+  if (!XGetWMProtocols(display_, window, &protocols, &count)) return false;
+  XFreeGuard<Atom> guard{protocols};
+  const Atom wanted = atom(protocolName);
+  for (int i = 0; i < count; ++i)
+    if (protocols[i] == wanted) return true;
+  return false;
+}
+
+bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) {
+  if (!display_) return false;
+  const Atom wmProtocols = atom("WM_PROTOCOLS");
+  const Atom ping = atom("_NET_WM_PING");
+  const long serial = ++pingSerial_;
+  {
+    ErrorTrap trap(display_);
+    // Tells us when the window goes away (Alt+F4), which ends the wait as well.
+    XSelectInput(display_, window, StructureNotifyMask);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = wmProtocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    event.xclient.data.l[3] = serial;  // clients send the whole message back
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    if (trap.failed()) return true;  // the window is gone already
+  }
+  struct Unselect {
+    Connection& c;
+    XWindow w;
+    ~Unselect() {
+      ErrorTrap trap(c.display_);
+      XSelectInput(c.display_, w, NoEventMask);
+    }
+  } unselect{*this, window};
+
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == ClientMessage && event.xclient.message_type == wmProtocols &&
+          static_cast<Atom>(event.xclient.data.l[0]) == ping &&
+          static_cast<XWindow>(event.xclient.data.l[2]) == window &&
+          (event.xclient.data.l[3] == serial || event.xclient.data.l[3] == 0))
+        return true;
+      if ((event.type == DestroyNotify && event.xdestroywindow.window == window) ||
+          (event.type == UnmapNotify && event.xunmap.window == window))
+        return true;
+    }
+    const int left = millisecondsLeft(deadline);
+    if (left == 0) return false;
+    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+    ::poll(&fd, 1, left);
+  }
+}
+
+}  // namespace korobo::xlib

@@ -1,0 +1,80 @@
+#pragma once
+
+// One Xlib connection and what the back ends ask of the window system. Plain C++ on purpose:
+// Xlib's macros (None, Bool, Status, KeyPress) clash with Qt headers, so no Qt here and no Xlib
+// in the headers.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace korobo::xlib {
+
+using XWindow = unsigned long;
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct TopLevel {
+  XWindow window = 0;  // the client window (the one with the title)
+  std::string title;   // UTF-8
+};
+
+class Connection {
+ public:
+  Connection();  // opens $DISPLAY
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool isOpen() const { return display_ != nullptr; }
+  _XDisplay* display() const { return display_; }
+  XWindow root() const { return root_; }
+
+  // Client windows that are shown: managed (normal or iconic) under a window manager, mapped
+  // children of the root without one. Override-redirect windows (menus, tooltips) are left out.
+  std::vector<TopLevel> topLevels();
+  std::string title(XWindow window);
+
+  bool windowManagerSupports(const char* atomName);
+  bool windowManagerRunning();
+
+  // Asks for the focus and waits until it is on the window or one of its children.
+  bool activate(XWindow window, std::chrono::milliseconds timeout);
+  bool focusIsOn(XWindow window);
+
+  // The client that holds the keyboard focus, climbed from the focus window to the first
+  // ancestor that speaks WM_PROTOCOLS; nothing when the focus is on no window.
+  std::optional<XWindow> focusedClient();
+
+  // _NET_ACTIVE_WINDOW, else the focus climbed to its child of the root.
+  std::optional<XWindow> activeWindow();
+  // The child of the root that holds the window: the window manager's frame, or the window.
+  std::optional<XWindow> rootChildOf(XWindow window);
+  std::optional<Rect> frameRect(XWindow window);
+
+  bool hasProtocol(XWindow window, const char* protocolName);
+  // A _NET_WM_PING round trip: true once answered, or once the window went away.
+  bool pingAndWait(XWindow window, std::chrono::milliseconds timeout);
+
+  unsigned long atom(const char* name);
+  void sync();
+
+ private:
+  std::optional<long> cardinalProperty(XWindow window, unsigned long property, unsigned long type);
+  std::optional<XWindow> parentOf(XWindow window);
+  std::optional<XWindow> findClient(XWindow window, int depth);
+
+  _XDisplay* display_ = nullptr;
+  XWindow root_ = 0;
+  long pingSerial_ = 0;
+};
+
+}  // namespace korobo::xlib

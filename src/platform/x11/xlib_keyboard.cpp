@@ -1,0 +1,222 @@
+#include "platform/x11/xlib_keyboard.h"
+
+#include "platform/x11/xlib_error_trap.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace korobo::xlib {
+
+namespace {
+
+struct KeyPlace {
+  KeyCode code = 0;
+  bool shifted = false;
+};
+
+// The core keymap as it is now: keysyms per keycode, level 0 plain, level 1 with Shift.
+class Keymap {
+ public:
+  explicit Keymap(Display* display) {
+    XDisplayKeycodes(display, &min_, &max_);
+    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(min_), max_ - min_ + 1, &per_);
+    if (syms) {
+      syms_.assign(syms, syms + (max_ - min_ + 1) * per_);
+      XFree(syms);
+    }
+  }
+
+  KeySym at(int code, int level) const {
+    if (level >= per_ || code < min_ || code > max_) return NoSymbol;
+    return syms_[static_cast<size_t>((code - min_) * per_ + level)];
+  }
+
+  std::optional<KeyPlace> find(KeySym wanted) const {
+    for (int level = 0; level < 2; ++level)
+      for (int code = min_; code <= max_; ++code)
+        if (at(code, level) == wanted) return KeyPlace{static_cast<KeyCode>(code), level == 1};
+    // A letter key may list only its lower case; Shift then gives the upper case.
+    KeySym lower = 0, upper = 0;
+    XConvertCase(wanted, &lower, &upper);
+    if (wanted == upper && lower != upper)
+      for (int code = min_; code <= max_; ++code)
+        if (at(code, 0) == lower && at(code, 1) == NoSymbol)
+          return KeyPlace{static_cast<KeyCode>(code), true};
+    return std::nullopt;
+  }
+
+  // A key with nothing on it, highest first; the last key when every key is in use.
+  KeyCode spare() const {
+    for (int code = max_; code >= min_; --code) {
+      bool empty = true;
+      for (int level = 0; level < per_ && empty; ++level) empty = at(code, level) == NoSymbol;
+      if (empty) return static_cast<KeyCode>(code);
+    }
+    return static_cast<KeyCode>(max_);
+  }
+
+  std::vector<KeySym> symsOf(KeyCode code) const {
+    std::vector<KeySym> out;
+    for (int level = 0; level < per_; ++level) out.push_back(at(code, level));
+    return out;
+  }
+
+  int perCode() const { return per_; }
+
+ private:
+  int min_ = 8, max_ = 255, per_ = 0;
+  std::vector<KeySym> syms_;
+};
+
+// Every key pressed through it is released when it goes out of scope, in reverse order.
+class PressedKeys {
+ public:
+  explicit PressedKeys(Display* display) : display_(display) {}
+  ~PressedKeys() {
+    for (auto it = down_.rbegin(); it != down_.rend(); ++it)
+      XTestFakeKeyEvent(display_, *it, False, CurrentTime);
+    XFlush(display_);
+  }
+  PressedKeys(const PressedKeys&) = delete;
+  PressedKeys& operator=(const PressedKeys&) = delete;
+
+  void press(KeyCode code) {
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    down_.push_back(code);
+  }
+  void release(KeyCode code) {
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    const auto it = std::find(down_.rbegin(), down_.rend(), code);
+    if (it != down_.rend()) down_.erase(std::next(it).base());
+  }
+
+ private:
+  Display* display_;
+  std::vector<KeyCode> down_;
+};
+
+// A key given a keysym for a moment; its old keysyms come back on every exit path.
+class TemporaryMapping {
+ public:
+  TemporaryMapping(Display* display, const Keymap& keymap, KeyCode code, KeySym sym)
+      : display_(display), code_(code), original_(keymap.symsOf(code)) {
+    std::vector<KeySym> syms(original_.size(), NoSymbol);
+    if (syms.size() >= 2) syms[0] = syms[1] = sym;
+    XChangeKeyboardMapping(display_, code_, static_cast<int>(syms.size()), syms.data(), 1);
+    XSync(display_, False);
+  }
+  ~TemporaryMapping() {
+    XChangeKeyboardMapping(display_, code_, static_cast<int>(original_.size()), original_.data(),
+                           1);
+    XSync(display_, False);
+  }
+  TemporaryMapping(const TemporaryMapping&) = delete;
+  TemporaryMapping& operator=(const TemporaryMapping&) = delete;
+
+ private:
+  Display* display_;
+  KeyCode code_;
+  std::vector<KeySym> original_;
+};
+
+struct DownCharacter {
+  unsigned long keysym = 0;
+  KeyCode code = 0;
+  bool addedShift = false;
+};
+
+}  // namespace
+
+std::string Keyboard::type(const std::vector<Stroke>& strokes,
+                           const std::function<void()>& waitProcessed) {
+  Display* display = x_.display();
+  if (!display) return "画面に接続できません";
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+    return "キー入力の拡張機能 (XTest) がありません";
+
+  ErrorTrap trap(display);
+  Keymap keymap(display);
+  if (keymap.perCode() < 2) return "キーボードの配列を読めません";
+  const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+
+  std::vector<DownCharacter> downCharacters;
+  std::optional<TemporaryMapping> mapping;
+  // Declared last so that it releases the keys before the mapping is put back.
+  PressedKeys keys(display);
+  int ctrlOrAltHeld = 0;
+  int shiftHeld = 0;
+
+  for (const Stroke& stroke : strokes) {
+    switch (stroke.kind) {
+      case Stroke::Kind::Modifier:
+      case Stroke::Kind::Key: {
+        const KeyCode code = XKeysymToKeycode(display, stroke.keysym);
+        if (code == 0) return "このキーはキーボードにありません";
+        if (stroke.press)
+          keys.press(code);
+        else
+          keys.release(code);
+        if (stroke.kind == Stroke::Kind::Modifier) {
+          const int step = stroke.press ? 1 : -1;
+          if (stroke.keysym == XK_Shift_L)
+            shiftHeld += step;
+          else
+            ctrlOrAltHeld += step;
+        }
+        break;
+      }
+      case Stroke::Kind::Character: {
+        if (!stroke.press) {
+          const auto it =
+              std::find_if(downCharacters.rbegin(), downCharacters.rend(),
+                           [&](const DownCharacter& d) { return d.keysym == stroke.keysym; });
+          if (it == downCharacters.rend()) break;
+          keys.release(it->code);
+          if (it->addedShift) keys.release(shiftCode);
+          downCharacters.erase(std::next(it).base());
+          if (mapping && downCharacters.empty()) {
+            XFlush(display);
+            waitProcessed();
+            mapping.reset();
+          }
+          break;
+        }
+        KeySym sym = stroke.keysym;
+        // A shortcut names the key, not the case: "%(FM)" is Alt+F, not Alt+Shift+F.
+        if (ctrlOrAltHeld > 0 && sym >= XK_A && sym <= XK_Z) sym += XK_a - XK_A;
+        auto place = keymap.find(sym);
+        if (!place) {
+          if (mapping) {
+            // One spare key at a time: let the target read the previous one first.
+            XFlush(display);
+            waitProcessed();
+            mapping.reset();
+          }
+          const KeyCode spare = keymap.spare();
+          mapping.emplace(display, keymap, spare, sym);
+          place = KeyPlace{spare, false};
+        }
+        const bool addShift = place->shifted && shiftHeld == 0 && shiftCode != 0;
+        if (addShift) keys.press(shiftCode);
+        keys.press(place->code);
+        downCharacters.push_back({stroke.keysym, place->code, addShift});
+        break;
+      }
+    }
+  }
+  XFlush(display);
+  if (mapping) {
+    waitProcessed();
+    mapping.reset();
+  }
+  if (trap.failed()) return "キー入力がウィンドウシステムに拒否されました";
+  return {};
+}
+
+}  // namespace korobo::xlib
