@@ -1,0 +1,121 @@
+#include "shell/settings_file.h"
+
+#include "../friends/file_size_limit.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace korobo;
+using korobo::test::TempFolder;
+
+TEST(SettingsFile, FormatsTheWorkedExamples) {
+  struct Case {
+    Settings settings;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {{QStringLiteral(" 1500"), QStringLiteral(" 1200"), QStringLiteral("1"), QStringLiteral("0"),
+        QStringLiteral("1"), QStringLiteral("0")},
+       QByteArray("\" 1500\",\" 1200\",\"1\",\"0\",\"1\",\"0\"\r\n")},
+      // First run, no option ever clicked: 3 and 4 bare, 6 as an empty pair of quotes.
+      {{QStringLiteral(" 0"), QStringLiteral(" 0"), {}, {}, QStringLiteral("1"), {}},
+       QByteArray("\" 0\",\" 0\",,,\"1\",\"\"\r\n")},
+      {{QStringLiteral(" 0"),
+        QStringLiteral(" 32767"),
+        {},
+        QStringLiteral("1"),
+        QStringLiteral("0"),
+        {}},
+       QByteArray("\" 0\",\" 32767\",,\"1\",\"0\",\"\"\r\n")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatSettings(c.settings), c.bytes);
+    EXPECT_EQ(parseSettings(c.bytes), c.settings);
+  }
+}
+
+TEST(SettingsFile, ReadsTheLastRecord) {
+  struct Case {
+    const char* bytes;
+    Settings expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\r\n", {}},
+      {"\"1\",\"2\",\"1\",\"1\",\"0\",\"1\"\r\n\" 10\",\" 20\",,,\"1\",\"\"\r\n",
+       {QStringLiteral(" 10"), QStringLiteral(" 20"), {}, {}, QStringLiteral("1"), {}}},
+      // A short last record: its missing fields are empty.
+      {"\"1\",\"2\",\"1\",\"1\",\"0\",\"1\"\r\n\" 7\",\" 8\"\r\n",
+       {QStringLiteral(" 7"), QStringLiteral(" 8"), {}, {}, {}, {}}},
+      // Blanks inside quotes stay: " 1" is not "1".
+      {"\" 0\",\" 0\",\" 1\",\"1 \",\"0\",\"1\"\r\n",
+       {QStringLiteral(" 0"), QStringLiteral(" 0"), QStringLiteral(" 1"), QStringLiteral("1 "),
+        QStringLiteral("0"), QStringLiteral("1")}},
+      // Bare fields, no final line end.
+      {"15, 30 ,1,0,0,1",
+       {QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("1"), QStringLiteral("0"),
+        QStringLiteral("0"), QStringLiteral("1")}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseSettings(QByteArray(c.bytes)), c.expected) << c.bytes;
+}
+
+TEST(SettingsFile, MissingFileIsCreatedEmpty) {
+  TempFolder folder;
+  const auto s = readSettingsFile(folder.path());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*s, Settings{});
+  EXPECT_TRUE(folder.exists(QStringLiteral("TOMOMEMO.INI")));
+  EXPECT_TRUE(folder.read(QStringLiteral("TOMOMEMO.INI")).isEmpty());
+}
+
+TEST(SettingsFile, WriteReplacesAndReadsBack) {
+  TempFolder folder;
+  folder.write(QStringLiteral("TOMOMEMO.INI"), QByteArray("\"old\"\r\n\"older\"\r\n"));
+  const Settings s{QStringLiteral(" 1500"), QStringLiteral(" 1200"), QStringLiteral("1"),
+                   QStringLiteral("0"),     QStringLiteral("0"),     QString()};
+  ASSERT_TRUE(writeSettingsFile(folder.path(), s));
+  EXPECT_EQ(folder.read(QStringLiteral("TOMOMEMO.INI")), formatSettings(s));
+  const auto back = readSettingsFile(folder.path());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, s);
+}
+
+TEST(SettingsFile, FoundWhateverTheCaseOfItsName) {
+  TempFolder folder;
+  folder.write(QStringLiteral("tomomemo.ini"), QByteArray("\" 5\",\" 6\",,,\"0\",\"\"\r\n"));
+  const auto s = readSettingsFile(folder.path());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->windowMode, QStringLiteral("0"));
+  const Settings next{QStringLiteral(" 9"), QStringLiteral(" 9"), {}, {}, QStringLiteral("1"), {}};
+  ASSERT_TRUE(writeSettingsFile(folder.path(), next));
+  // The existing file is replaced; no second file appears beside it.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"tomomemo.ini"});
+  EXPECT_EQ(folder.read(QStringLiteral("tomomemo.ini")), formatSettings(next));
+}
+
+TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
+  TempFolder folder;
+  const QByteArray old("\" 1\",\" 2\",,,\"1\",\"\"\r\n");
+  folder.write(QStringLiteral("TOMOMEMO.INI"), old);
+  const Settings s{QStringLiteral(" 1500"), QStringLiteral(" 1200"), QStringLiteral("1"),
+                   QStringLiteral("1"),     QStringLiteral("1"),     QStringLiteral("1")};
+  Result<> written;
+  {
+    korobo::test::FileSizeLimit limit(8);  // the new record is longer
+    written = writeSettingsFile(folder.path(), s);
+  }
+  ASSERT_FALSE(written);
+  EXPECT_TRUE(written.error().message.contains(QStringLiteral("TOMOMEMO.INI")));
+  EXPECT_EQ(folder.read(QStringLiteral("TOMOMEMO.INI")), old);
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    ++files;
+  EXPECT_EQ(files, 1);
+}
