@@ -195,6 +195,7 @@ void HIKIMAIN::leaveToMain() {
 void HIKIMAIN::closeEvent(QCloseEvent* event) {
   if (!leaving_) {
     leaving_ = true;
+    hide();  // the main window is never shown beside the patcher
     returnToMain(host_, platform_.dialogs, showMain_);
   }
   event->accept();

@@ -104,6 +104,7 @@ void HIKIOPEN::Command2_Click() {
 void HIKIOPEN::closeEvent(QCloseEvent* event) {
   if (!leaving_) {
     leaving_ = true;
+    hide();  // the main window is never shown beside the patcher
     returnToMain(host_, platform_.dialogs, showMain_);
   }
   event->accept();
