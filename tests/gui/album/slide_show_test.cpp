@@ -190,33 +190,38 @@ TEST_F(SlideShowTest, ALargePictureScrollsInsteadOfBeingScaled) {
   EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
 }
 
-struct PlaceCase {
-  const char* what;
-  QRect opener;
-  QPoint expected;  // from the screen's size and the viewer's size, see below
-};
-
 TEST_F(SlideShowTest, OpensBesideTheOpenerAndStaysOnTheScreen) {
   const QRect screen = opener.screen()->availableGeometry();
   const QSize size = viewer.frameGeometry().size();
-  ASSERT_LE(size.width() + 110, screen.width()) << "the cases need room beside the viewer";
+  ASSERT_LE(size.width() + 120, screen.width()) << "the cases need room beside the viewer";
+  struct PlaceCase {
+    const char* what;
+    QRect opener;  // its client area; the expectation follows its frame
+    QPoint (*expected)(QRect frame, QRect screen, QSize size);
+  };
   const PlaceCase cases[] = {
       {"to the right", QRect(screen.left() + 10, screen.top() + 20, 100, 80),
-       QPoint(screen.left() + 110, screen.top() + 20)},
+       [](QRect f, QRect, QSize) { return QPoint(f.right() + 1, f.top()); }},
       {"to the left when the right has no room",
-       QRect(screen.right() - 99, screen.top() + 5, 100, 80),
-       QPoint(screen.right() - 99 - size.width(), screen.top() + 5)},
-      {"pushed up from the bottom edge", QRect(screen.left(), screen.bottom() - 9, 100, 10),
-       QPoint(screen.left() + 100, screen.bottom() - size.height() + 1)},
+       QRect(screen.right() - 109, screen.top() + 5, 100, 80),
+       [](QRect f, QRect, QSize z) { return QPoint(f.left() - z.width(), f.top()); }},
+      {"pushed up from the bottom edge", QRect(screen.left() + 5, screen.bottom() - 19, 100, 10),
+       [](QRect f, QRect s, QSize z) {
+         return QPoint(f.right() + 1, s.bottom() - z.height() + 1);
+       }},
       {"against the right edge when neither side has room",
-       QRect(screen.left() + size.width() / 2, screen.top(), 100, 80),
-       QPoint(screen.right() - size.width() + 1, screen.top())},
+       QRect(screen.left() + size.width() / 2, screen.top() + 5, 100, 80),
+       [](QRect f, QRect s, QSize z) { return QPoint(s.right() - z.width() + 1, f.top()); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     opener.setGeometry(c.opener);
     viewer.openBeside(&opener);
-    EXPECT_EQ(viewer.frameGeometry().topLeft(), c.expected);
+    const QPoint at = viewer.frameGeometry().topLeft();
+    const QPoint expected = c.expected(opener.frameGeometry(), screen, size);
+    EXPECT_EQ(at, expected) << at.x() << "," << at.y() << " instead of " << expected.x() << ","
+                            << expected.y();
+    EXPECT_TRUE(screen.contains(viewer.frameGeometry()));
     viewer.close();
   }
 }
