@@ -176,8 +176,8 @@ TEST_F(OyatsuedTest, FolderListGoesIntoASubfolderAndBackUp) {
   fs::create_directory(host.file(QStringLiteral("おやつ")));
   host.write(QStringLiteral("おやつ/せんべい.pac"), snackFile({}));
   host.write(QStringLiteral("top.pac"), snackFile({}));
-  enterFolder(QStringLiteral("..."));  // no such item: refused quietly below
-  editor.Dir1_Change();                // refreshes the file list for the new files
+  // The folder list's first item is the folder itself: entering it lists the new subfolder.
+  enterFolder(QDir::toNativeSeparators(canonical(host.path())));
   EXPECT_EQ(items("File1"), QStringList({QStringLiteral("top.pac")}));
 
   enterFolder(QStringLiteral("おやつ"));
