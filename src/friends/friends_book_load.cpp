@@ -14,7 +14,7 @@ Result<> loadFriendsBook(const std::filesystem::path& programFolder, bool withBa
                     "おともだち帳が見つかりません。\nMimitto2001 のフォルダに「%1」がありません。")
                     .arg(kFriendsBookName));
   auto bytes = readWholeFile(bookPath);
-  if (!bytes) return std::unexpected(bytes.error());
+  if (!bytes) return fail(bytes.error().message);
   if (withBackup) {
     // The copy is made from the bytes loaded, so it is exactly the book this run started from.
     auto backupPath = bookPath;

@@ -30,13 +30,13 @@ Result<> saveFriendsBook(const std::filesystem::path& programFolder, FriendTable
   memos.reserve(static_cast<std::size_t>(table.count()));
   for (int i = 0; i < table.count(); ++i) {
     auto record = recordFromFriend(table.at(i), table.originAt(i), i + 1);
-    if (!record) return std::unexpected(record.error());
+    if (!record) return fail(record.error().message);
     records.push_back(std::move(*record));
     const auto& e = table.at(i);
     memos.push_back({e.name, e.address, e.memo});
   }
   auto memoBytes = formatMemoFile(memos);
-  if (!memoBytes) return std::unexpected(memoBytes.error());
+  if (!memoBytes) return fail(memoBytes.error().message);
 
   if (auto written = writeMemoFile(programFolder, *memoBytes); !written)
     return fail(QStringLiteral("メモを保存できませんでした。\n") + written.error().message);

@@ -120,9 +120,9 @@ Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records) {
 
 Result<QStringList> readMemoFile(const std::filesystem::path& programFolder, int friendCount) {
   const auto path = memoPath(programFolder);
-  if (auto created = createIfMissing(path); !created) return std::unexpected(created.error());
+  if (auto created = createIfMissing(path); !created) return fail(created.error().message);
   auto bytes = readWholeFile(path);
-  if (!bytes) return std::unexpected(bytes.error());
+  if (!bytes) return fail(bytes.error().message);
   QStringList memos = parseMemoFile(*bytes);
   if (memos.size() > friendCount) memos.resize(friendCount);
   while (memos.size() < friendCount) memos.append(QString());

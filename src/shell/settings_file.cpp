@@ -35,9 +35,9 @@ Settings parseSettings(const QByteArray& bytes) {
 
 Result<Settings> readSettingsFile(const std::filesystem::path& programFolder) {
   const auto path = settingsPath(programFolder);
-  if (auto created = createIfMissing(path); !created) return std::unexpected(created.error());
+  if (auto created = createIfMissing(path); !created) return fail(created.error().message);
   auto bytes = readWholeFile(path);
-  if (!bytes) return std::unexpected(bytes.error());
+  if (!bytes) return fail(bytes.error().message);
   return parseSettings(*bytes);
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+
+// The fuzz targets are built with clang, whose older releases (Debian 12 ships clang 14) cannot
+// use libstdc++'s std::expected. There this stand-in takes the place of src/common/result.h for
+// the few sources a fuzz target compiles; it offers only what those sources use.
+#include <version>
+
+#if defined(__cpp_lib_expected)
+#include "../../../src/common/result.h"
+#else
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace korobo {
+
+struct Error {
+  QString message;
+};
+
+struct Failure {
+  Error error;
+};
+
+inline Failure fail(QString message) { return Failure{Error{std::move(message)}}; }
+
+template <class T = void>
+class Result {
+ public:
+  template <class U = T>
+  Result(U&& value) : value_(std::forward<U>(value)) {}  // NOLINT: implicit like std::expected
+  Result(Failure failure) : error_(std::move(failure.error)) {}
+
+  bool has_value() const { return value_.has_value(); }
+  explicit operator bool() const { return has_value(); }
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
+  const Error& error() const { return error_; }
+
+ private:
+  std::optional<T> value_;
+  Error error_;
+};
+
+template <>
+class Result<void> {
+ public:
+  Result() = default;
+  Result(Failure failure) : ok_(false), error_(std::move(failure.error)) {}
+
+  bool has_value() const { return ok_; }
+  explicit operator bool() const { return ok_; }
+  const Error& error() const { return error_; }
+
+ private:
+  bool ok_ = true;
+  Error error_;
+};
+
+}  // namespace korobo
+
+#endif
