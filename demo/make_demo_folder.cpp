@@ -1,5 +1,5 @@
 // Lays out the demo host folder: the program and the stand-in host are refreshed on every build;
-// the friends book, snacks and pictures are written only when missing, so that what the user
+// the friends book and pictures are written only when missing, so that what the user
 // changed in the demo survives a rebuild.
 #include "friends/friends_book.h"
 #include "text/cp932.h"
@@ -51,9 +51,8 @@ void copyMissing(const fs::path& fromFolder, const fs::path& toFolder) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: %s HOST_FOLDER KOROBO HOST_EXE SNACK_FOLDER PICTURE_FOLDER\n",
-                 argv[0]);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s HOST_FOLDER KOROBO HOST_EXE PICTURE_FOLDER\n", argv[0]);
     return 2;
   }
   const fs::path folder = argv[1];
@@ -78,7 +77,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  copyMissing(argv[4], folder / "snack");
-  copyMissing(argv[5], folder / "PICTURE");
+  copyMissing(argv[4], folder / "PICTURE");
   return 0;
 }

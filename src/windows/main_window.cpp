@@ -305,11 +305,11 @@ void Main::Take_a_picture_Click() {
 
 void Main::HIKIDASHI_Click() {
   hide();
-  if (!hikiopen_)
-    hikiopen_ = std::make_unique<HIKIOPEN>(
-        platform_, host_, [this] { showAgain(); }, endProgram_);
-  hikiopen_->show();
-  hikiopen_->raise();
+  // The patcher's windows close themselves (and are deleted) when they hand back to Main.
+  auto* opening = new HIKIOPEN(
+      platform_, host_, [this] { showAgain(); }, endProgram_, this);
+  opening->show();
+  opening->raise();
 }
 
 void Main::OYATSU_Click() {

@@ -67,9 +67,12 @@ TEST_F(MainWindowTest, LaysOutItsControlsFromTwips) {
     EXPECT_EQ(w->geometry(), twipsToPixels(row.rect, tppX, tppY)) << row.name;
     if (!row.caption) continue;
     const QString caption = QString::fromUtf16(row.caption);
-    if (auto* label = qobject_cast<QLabel*>(w)) EXPECT_EQ(label->text(), caption) << row.name;
-    if (auto* button = qobject_cast<QPushButton*>(w))
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      EXPECT_EQ(label->text(), caption) << row.name;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
       EXPECT_EQ(button->text(), caption) << row.name;
+    }
   }
   for (const char* name :
        {"Down",     "Label8",   "Label2",     "txtName", "Label3",     "txtNum",
@@ -185,21 +188,21 @@ TEST_F(MainWindowTest, RemoteButtonsRunTheirHostCommands) {
   ASSERT_TRUE(main->Form_Load());
   const struct {
     QPushButton* button;
+    const char16_t* first;
     const char16_t* keys;
-  } cases[] = {{main->Command3, u"keys ^9"},
-               {main->Command7, u"keys ^i"},
-               {main->Command5, u"keys %(FL)"},
-               {main->Command6, u"keys ^h"},
-               {main->Command4, u"keys %(FM)"}};
+  } cases[] = {{main->Command3, u"start Mimitto20.EXE", u"keys ^9"},
+               {main->Command7, u"start Mimitto20.EXE", u"keys ^i"},
+               {main->Command5, u"start Mimitto20.EXE", u"keys %(FL)"},
+               {main->Command6, u"start Mimitto20.EXE", u"keys ^h"},
+               // The mail check asks first (answered OK by the fake).
+               {main->Command4, u"msg 49 メールチェックをしようとしています", u"keys %(FM)"}};
   for (const auto& c : cases) {
     fake.log.clear();
     QTest::mouseClick(c.button, Qt::LeftButton);
     ASSERT_FALSE(fake.log.isEmpty());
-    EXPECT_EQ(fake.log.first(), QStringLiteral("start Mimitto20.EXE"));
+    EXPECT_EQ(fake.log.first(), QString::fromUtf16(c.first));
     EXPECT_EQ(fake.log.last(), QString::fromUtf16(c.keys));
   }
-  // The mail check asked first (OK by default).
-  EXPECT_TRUE(fake.log.contains(QStringLiteral("msg 49 メールチェックをしようとしています")));
 }
 
 TEST_F(MainWindowTest, ExitWritesTheSettingsAndClosesTheHostWhenAsked) {

@@ -58,10 +58,12 @@ TEST_F(SmallFormTest, IsFramelessWithItsControlsInTwips) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->geometry(), twipsToPixels(row.rect, tppX, tppY)) << row.name;
     if (!row.caption) continue;
-    if (auto* label = qobject_cast<QLabel*>(w))
+    if (auto* label = qobject_cast<QLabel*>(w)) {
       EXPECT_EQ(label->text(), QString::fromUtf16(row.caption));
-    if (auto* button = qobject_cast<QPushButton*>(w))
+    }
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
       EXPECT_EQ(button->text(), QString::fromUtf16(row.caption));
+    }
   }
 }
 
