@@ -62,6 +62,10 @@ bool HostApp::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
+      // A press no widget took comes back to the window a second time; it is one key.
+      const PressId id{key->timestamp(), key->key(), key->nativeScanCode()};
+      if (id == lastPress_) return false;
+      lastPress_ = id;
       const QString text = keyText(key->key(), key->modifiers(), key->text());
       if (!text.isEmpty()) log_.write(QStringLiteral("key ") + text);
       const HostCommand command = recognizer_.press(key->key(), key->modifiers());

@@ -42,6 +42,13 @@ class HostApp : public QObject {
   QPointer<MailWindow> mail_;
   CommandRecognizer recognizer_;
   PingGate gate_;
+  struct PressId {
+    quint64 timestamp = 0;
+    int key = 0;
+    quint32 scanCode = 0;
+    friend bool operator==(const PressId&, const PressId&) = default;
+  };
+  PressId lastPress_;
   bool readyLogged_ = false;
   int mailChecks_ = 0;
   int downs_ = 0;

@@ -1,0 +1,174 @@
+// The stand-in host driven through the real X11 back end, with and without a window manager.
+
+#include "host_folder.h"
+#include "process_control.h"
+#include "qt_print.h"
+#include "wait.h"
+#include "x_input.h"
+#include "x_session.h"
+
+#include "friends/friends_book.h"
+#include "platform/x11/x11_host_control.h"
+#include "remote/key_notation.h"
+
+#include <gtest/gtest.h>
+
+namespace korobo::e2e {
+namespace {
+
+// Two friends: kind 9 (イヌ), pet "ポチ", name "たろう", address "abc", count 300; and an empty
+// record with count 65535, which stays there.
+QByteArray twoFriends() {
+  return QByteArray::fromHex(
+      "09000000"        // kind 9, three reserved bytes
+      "04837c8360"      // L1 = 4, ポチ
+      "0682bd82eb82a4"  // L2 = 6, たろう
+      "03616263"        // L3 = 3, abc
+      "2c010000"        // count 300, two reserved bytes
+      "00000000"        // kind 0
+      "00"
+      "00"
+      "00"          // no pet name, name, address
+      "ffff0000");  // count 65535
+}
+
+class HostsimTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.ok()) << session.error();
+    ASSERT_TRUE(folder.addHost()) << "the stand-in host is not built";
+    folder.write(kFriendsBookName, twoFriends());
+  }
+
+  Result<> keys(const QString& notation) {
+    auto parsed = parseKeyString(notation);
+    if (!parsed) return std::unexpected(parsed.error());
+    return host->sendKeys(*parsed);
+  }
+
+  // Starts the host and waits until its window is up.
+  void startHost() {
+    ASSERT_TRUE(host->start(folder.file(QStringLiteral("Mimitto20.EXE"))));
+    ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("ready")));
+  }
+
+  bool logHas(const QString& line) const { return folder.hostLog().contains(line); }
+
+  XSession session{GetParam()};
+  HostFolder folder;
+  std::unique_ptr<X11HostControl> host = std::make_unique<X11HostControl>();
+};
+
+TEST_P(HostsimTest, TakesTheHostsShortcutsAndIsDoneWithEachBeforeSendKeysReturns) {
+  startHost();
+  ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
+
+  // Each check right after sendKeys: the wait must not return before the host has handled
+  // the keys.
+  ASSERT_TRUE(keys(QStringLiteral("%(FM)")));
+  EXPECT_TRUE(logHas(QStringLiteral("command mail-check")));
+  ASSERT_TRUE(keys(QStringLiteral("^9")));
+  EXPECT_TRUE(logHas(QStringLiteral("command bath")));
+  ASSERT_TRUE(keys(QStringLiteral("^i")));
+  EXPECT_TRUE(logHas(QStringLiteral("command how-is-pet")));
+  ASSERT_TRUE(keys(QStringLiteral("^h")));
+  EXPECT_TRUE(logHas(QStringLiteral("command snack")));
+  ASSERT_TRUE(keys(QStringLiteral("%(FL)")));
+  EXPECT_TRUE(logHas(QStringLiteral("command inbox")));
+  ASSERT_TRUE(keys(QStringLiteral("%{DOWN}")));
+  EXPECT_TRUE(logHas(QStringLiteral("key Alt+Down")));
+  ASSERT_TRUE(keys(QStringLiteral("{DOWN}")));
+  EXPECT_TRUE(logHas(QStringLiteral("key Down")));
+
+  const QStringList expected = {QStringLiteral("key Alt+F"),
+                                QStringLiteral("key Alt+M"),
+                                QStringLiteral("command mail-check"),
+                                QStringLiteral("mail-counts friends=2"),
+                                QStringLiteral("key Ctrl+9"),
+                                QStringLiteral("command bath"),
+                                QStringLiteral("key Ctrl+I"),
+                                QStringLiteral("command how-is-pet"),
+                                QStringLiteral("key Ctrl+H"),
+                                QStringLiteral("command snack"),
+                                QStringLiteral("key Alt+F"),
+                                QStringLiteral("key Alt+L"),
+                                QStringLiteral("command inbox"),
+                                QStringLiteral("key Alt+Down"),
+                                QStringLiteral("key Down")};
+  QStringList log = folder.hostLog();
+  log.removeAll(QStringLiteral("started"));
+  log.removeAll(QStringLiteral("ready"));
+  EXPECT_EQ(log, expected);
+
+  // The mail check raised every count by one, held at the top.
+  const auto book = parseBook(folder.read(kFriendsBookName));
+  ASSERT_EQ(book.records.size(), 2u);
+  EXPECT_EQ(book.records[0].count, 301);
+  EXPECT_EQ(book.records[1].count, 65535);
+}
+
+TEST_P(HostsimTest, NewMailWindowTakesAnAddressTypedLiterallyAndTabMovesOn) {
+  startHost();
+  ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
+  ASSERT_TRUE(keys(QStringLiteral("%(FN)")));
+  EXPECT_TRUE(logHas(QStringLiteral("command new-mail")));
+  EXPECT_TRUE(host->findWindow(QStringLiteral("メールを書く")).has_value());
+  EXPECT_FALSE(host->findWindow(QStringLiteral("メールを")).has_value());
+
+  // Every character that means something in the key notation, typed as itself.
+  const QString address = QStringLiteral("a%b^c+d~e{f}g(h)i[j]");
+  ASSERT_TRUE(host->sendKeys(literalText(address)));
+  ASSERT_TRUE(keys(QStringLiteral("{TAB}")));
+  EXPECT_TRUE(logHas(QStringLiteral("mail-window address=") + address));
+}
+
+TEST_P(HostsimTest, AltF4ClosesTheHost) {
+  startHost();
+  const auto pids = processesIn(folder.path());
+  ASSERT_EQ(pids.size(), 1u);
+  ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
+  ASSERT_TRUE(keys(QStringLiteral("%({F4})")));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
+  EXPECT_TRUE(waitForProcessExit(pids.front()));
+  EXPECT_TRUE(logHas(QStringLiteral("command close")));
+  // Without a window manager the host saw the key itself; with one, openbox took it.
+  EXPECT_EQ(logHas(QStringLiteral("key Alt+F4")), !session.hasWindowManager());
+  EXPECT_FALSE(host->activate(QStringLiteral("Mimi")));
+}
+
+TEST_P(HostsimTest, ASecondStartBringsTheRunningHostForwardAndEnds) {
+  startHost();
+  XInput input;
+  const auto window = input.waitForWindow("Mimitto2001");
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(host->start(folder.file(QStringLiteral("Mimitto20.EXE"))));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("already-running")));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("raised")));
+  EXPECT_TRUE(waitUntil([&] { return processesIn(folder.path()).size() == 1; }));
+  EXPECT_EQ(folder.hostLog().count(QStringLiteral("ready")), 1);
+}
+
+TEST_P(HostsimTest, ActivationFailsWhenNoTitleQualifies) {
+  startHost();
+  const auto result = host->activate(QStringLiteral("Mimitto2002"));
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().message.contains(QStringLiteral("Mimitto2002")));
+  // Case matters.
+  EXPECT_FALSE(host->activate(QStringLiteral("mimi")));
+  EXPECT_TRUE(host->activate(QStringLiteral("Mimitto2001")));
+}
+
+TEST_P(HostsimTest, StartFailsForAMissingOrNonExecutableFile) {
+  EXPECT_FALSE(host->start(folder.file(QStringLiteral("nothing.EXE"))));
+  folder.write(QStringLiteral("plain.txt"), "not a program\n");
+  const auto refused = host->start(folder.file(QStringLiteral("plain.txt")));
+  ASSERT_FALSE(refused);
+  EXPECT_FALSE(refused.error().message.isEmpty());
+  EXPECT_FALSE(host->start(std::filesystem::path("Mimitto20.EXE")));  // not absolute
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, HostsimTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "openbox" : "bare"; });
+
+}  // namespace
+}  // namespace korobo::e2e

@@ -1,0 +1,88 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace korobo {
+namespace {
+
+// Runs `inspect` on the message box once it is up, then presses the button it returns.
+void whenBoxShows(std::function<QAbstractButton*(QMessageBox&)> inspect) {
+  QTimer::singleShot(0, [inspect] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    QAbstractButton* press = inspect(*box);
+    if (press)
+      press->click();
+    else
+      box->reject();
+  });
+}
+
+struct StyleCase {
+  int style;
+  QMessageBox::Icon icon;
+  bool cancelIsDefault;
+};
+
+class MessageBoxStyleTest : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(MessageBoxStyleTest, ShowsTheStyleAndAnswersOkOrCancel) {
+  const StyleCase c = GetParam();
+  for (const bool pressOk : {true, false}) {
+    QtDialogs dialogs;
+    whenBoxShows([&](QMessageBox& box) -> QAbstractButton* {
+      EXPECT_EQ(box.windowTitle(), QStringLiteral("題"));
+      EXPECT_EQ(box.text(), QStringLiteral("本文"));
+      EXPECT_EQ(box.icon(), c.icon);
+      const auto buttons = box.buttons();
+      EXPECT_EQ(buttons.size(), 2);
+      QAbstractButton* ok = nullptr;
+      QAbstractButton* cancel = nullptr;
+      for (auto* b : buttons) {
+        if (b->text() == QStringLiteral("OK")) ok = b;
+        if (b->text() == QStringLiteral("キャンセル")) cancel = b;
+      }
+      EXPECT_TRUE(ok && cancel);
+      if (!ok || !cancel) return nullptr;
+      EXPECT_EQ(box.defaultButton(), c.cancelIsDefault ? cancel : ok);
+      return pressOk ? ok : cancel;
+    });
+    EXPECT_EQ(dialogs.messageBox(QStringLiteral("本文"), c.style, QStringLiteral("題")),
+              pressOk ? MsgAnswer::Ok : MsgAnswer::Cancel);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxStyleTest,
+                         ::testing::Values(StyleCase{49, QMessageBox::Warning, false},
+                                           StyleCase{257, QMessageBox::NoIcon, true},
+                                           StyleCase{305, QMessageBox::Warning, true}));
+
+TEST(QtDialogsTest, ClosingTheBoxIsCancel) {
+  QtDialogs dialogs;
+  whenBoxShows([](QMessageBox&) -> QAbstractButton* { return nullptr; });
+  EXPECT_EQ(dialogs.messageBox(QStringLiteral("本文"), 49, QStringLiteral("題")),
+            MsgAnswer::Cancel);
+}
+
+TEST(QtDialogsTest, NotifyDoesNotBlockAndShowsTheText) {
+  QtDialogs dialogs;
+  dialogs.notify(QStringLiteral("ホストを起動できませんでした"));
+  QMessageBox* notice = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QStringLiteral("notice")) notice = qobject_cast<QMessageBox*>(w);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), QStringLiteral("ホストを起動できませんでした"));
+  EXPECT_FALSE(notice->isModal());
+  notice->close();
+}
+
+}  // namespace
+}  // namespace korobo

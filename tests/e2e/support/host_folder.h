@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <filesystem>
+
+namespace korobo::e2e {
+
+using namespace std::chrono_literals;
+
+// Where the built programs are: KOROBO_EXE and KOROBO_HOSTSIM_EXE from the environment (set by
+// CTest), else the paths compiled in. Empty when not known.
+std::filesystem::path koroboExecutable();
+std::filesystem::path hostsimExecutable();
+
+// A host folder for one test: a temporary folder into which the test copies the stand-in host,
+// korobo and files. The destructor ends every process running from it and removes it.
+class HostFolder {
+ public:
+  HostFolder();
+  ~HostFolder();
+  HostFolder(const HostFolder&) = delete;
+  HostFolder& operator=(const HostFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path file(const QString& name) const;
+
+  // Copies the padded stand-in host in as Mimitto20.EXE; false when it is not built.
+  bool addHost(const QString& name = QStringLiteral("Mimitto20.EXE"));
+  // Copies korobo in; false when it is not built.
+  bool addKorobo();
+  void write(const QString& name, const QByteArray& bytes) const;
+  QByteArray read(const QString& name) const;
+
+  // The lines of the stand-in host's log so far.
+  QStringList hostLog() const;
+  // Waits until the log holds line at least `count` times.
+  bool waitForHostLog(const QString& line, int count = 1,
+                      std::chrono::milliseconds timeout = 10s) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace korobo::e2e

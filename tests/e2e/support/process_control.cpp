@@ -1,0 +1,168 @@
+#include "process_control.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace korobo::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCapSysTime = 25;
+const char* const kSetpriv = "/usr/bin/setpriv";
+
+std::optional<unsigned long long> capabilityMask(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stoull(line.substr(prefix.size()), nullptr, 16);
+  }
+  return std::nullopt;
+}
+
+bool isZombieOrGone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return true;
+  std::string content;
+  std::getline(stat, content);
+  const auto close = content.rfind(')');
+  return close != std::string::npos && close + 2 < content.size() && content[close + 2] == 'Z';
+}
+
+// Reaps pid when it is our child; true once it has ended.
+bool reapIfEnded(pid_t pid, int* status = nullptr) {
+  int st = 0;
+  const pid_t r = ::waitpid(pid, &st, WNOHANG);
+  if (r == pid) {
+    if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return true;
+  }
+  if (r < 0 && errno == ECHILD) return isZombieOrGone(pid) || ::kill(pid, 0) != 0;
+  return false;
+}
+
+}  // namespace
+
+bool systemTimeCapabilityInBoundingSet() {
+  const auto mask = capabilityMask("CapBnd");
+  return !mask || (*mask >> kCapSysTime) & 1;
+}
+
+bool holdsSystemTimeCapability() {
+  const auto mask = capabilityMask("CapEff");
+  return !mask || (*mask >> kCapSysTime) & 1;
+}
+
+ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& arguments,
+                           bool dropSystemTime) {
+  std::vector<std::string> argv;
+  if (dropSystemTime && systemTimeCapabilityInBoundingSet()) {
+    // Without setpriv the child could inherit the right to set the clock: refuse to start.
+    if (::access(kSetpriv, X_OK) != 0) return;
+    argv = {kSetpriv, "--bounding-set=-sys_time", "--inh-caps=-sys_time", "--"};
+  }
+  argv.push_back(program.string());
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return;
+  }
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::execv(raw[0], raw.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  pid_ = pid;
+  outFd_ = out[0];
+  ::fcntl(outFd_, F_SETFL, O_NONBLOCK);
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0 && !status_) endProcess(pid_);
+  if (outFd_ >= 0) ::close(outFd_);
+}
+
+std::string ChildProcess::output() {
+  if (outFd_ >= 0) {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(outFd_, buf, sizeof buf);
+      if (n <= 0) break;
+      out_.append(buf, static_cast<size_t>(n));
+    }
+  }
+  return out_;
+}
+
+std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
+  if (status_ || pid_ <= 0) return status_;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      output();
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    // Wake on output or every few milliseconds to look at the child again.
+    pollfd fd{outFd_, POLLIN, 0};
+    ::poll(&fd, outFd_ >= 0 ? 1 : 0, 5);
+    output();
+  }
+}
+
+std::vector<pid_t> processesIn(const fs::path& folder) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  const fs::path canonicalFolder = fs::weakly_canonical(folder, ec);
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
+    if (linkError) continue;
+    if (exe.parent_path() == canonicalFolder) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (reapIfEnded(pid)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+void endProcess(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  if (waitForProcessExit(pid, 3s)) return;
+  ::kill(pid, SIGKILL);
+  waitForProcessExit(pid, 3s);
+}
+
+}  // namespace korobo::e2e

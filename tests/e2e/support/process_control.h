@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korobo::e2e {
+
+using namespace std::chrono_literals;
+
+// Starts a program as a child with the environment of this process; output goes to the test's
+// own output. With dropSystemTime the child runs without CAP_SYS_TIME (through setpriv when
+// this process could hand it on), so that it can never set the clock.
+class ChildProcess {
+ public:
+  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               bool dropSystemTime);
+  ~ChildProcess();  // ends it (TERM, then KILL) and reaps it
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // The exit status (128 + signal for a signal) once it has ended within the timeout.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = 10s);
+  // Everything it wrote on stdout so far (stdout is captured; stderr is not).
+  std::string output();
+
+ private:
+  pid_t pid_ = 0;
+  int outFd_ = -1;
+  std::string out_;
+  std::optional<int> status_;
+};
+
+// True when this process holds CAP_SYS_TIME in its bounding set, so that a child could get it.
+bool systemTimeCapabilityInBoundingSet();
+// True when this process itself may set the clock.
+bool holdsSystemTimeCapability();
+
+// The processes whose executable lies inside folder.
+std::vector<pid_t> processesIn(const std::filesystem::path& folder);
+// Waits until the process has ended (reaping it when it is our child, as orphans are: the
+// e2e main makes this process their subreaper).
+bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout = 10s);
+// TERM, a short wait, KILL; reaps it when it is our child.
+void endProcess(pid_t pid);
+
+}  // namespace korobo::e2e

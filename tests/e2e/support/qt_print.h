@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable QString and QStringList in GoogleTest failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* out) {
+  *out << "{ ";
+  for (const QString& s : list) *out << '"' << s.toStdString() << "\" ";
+  *out << '}';
+}

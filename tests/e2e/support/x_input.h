@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korobo::xlib {
+class Connection;
+}
+
+namespace korobo::e2e {
+
+using namespace std::chrono_literals;
+
+// Mouse and window lookups on the test's display through a connection of its own.
+// Plain C++: Xlib stays out of the tests' Qt code.
+class XInput {
+ public:
+  XInput();
+  ~XInput();
+  XInput(const XInput&) = delete;
+  XInput& operator=(const XInput&) = delete;
+
+  bool ok() const;
+
+  // A shown top-level window with exactly this title (UTF-8), waited for.
+  std::optional<unsigned long> waitForWindow(const std::string& title,
+                                             std::chrono::milliseconds timeout = 10s);
+  // Until no shown top-level window has this title.
+  bool waitForWindowGone(const std::string& title, std::chrono::milliseconds timeout = 10s);
+
+  // A click at a position in the window's client area (pixels from its top left).
+  bool clickAt(unsigned long window, int x, int y, int button = 1);
+  bool doubleClickAt(unsigned long window, int x, int y);
+
+  // Whether the keyboard focus is on the window or inside it.
+  bool hasFocus(unsigned long window);
+
+ private:
+  std::unique_ptr<xlib::Connection> x_;
+};
+
+}  // namespace korobo::e2e

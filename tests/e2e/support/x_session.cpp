@@ -1,0 +1,151 @@
+#include "x_session.h"
+
+#include "process_control.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace korobo::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> getEnv(const char* name) {
+  if (const char* v = std::getenv(name)) return std::string(v);
+  return std::nullopt;
+}
+
+void restoreEnv(const char* name, const std::optional<std::string>& value) {
+  if (value)
+    ::setenv(name, value->c_str(), 1);
+  else
+    ::unsetenv(name);
+}
+
+pid_t spawn(std::vector<std::string> argv, int keepFd = -1) {
+  std::vector<char*> raw;
+  for (auto& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
+    ::setpgid(0, 0);  // no keyboard signals from the test's terminal
+    ::execv(raw[0], raw.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int xErrorIgnored(Display*, XErrorEvent*) { return 0; }
+
+// The window manager has announced itself: _NET_SUPPORTING_WM_CHECK on the root names a window
+// that names itself.
+bool windowManagerAnnounced(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  auto read = [&](Window w) -> Window {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window result = 0;
+    if (XGetWindowProperty(display, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                           &after, &data) == Success &&
+        type == XA_WINDOW && count == 1 && data)
+      result = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return result;
+  };
+  const Window child = read(DefaultRootWindow(display));
+  return child != 0 && read(child) == child;
+}
+
+}  // namespace
+
+XSession::XSession(bool windowManager) {
+  oldDisplay_ = getEnv("DISPLAY");
+  oldRuntimeDir_ = getEnv("XDG_RUNTIME_DIR");
+  char pattern[] = "/tmp/korobo-e2e-runtime-XXXXXX";
+  if (const char* made = ::mkdtemp(pattern)) {
+    runtimeDir_ = made;
+    ::setenv("XDG_RUNTIME_DIR", made, 1);
+  }
+  if (!startServer()) return;
+  ::setenv("DISPLAY", display_.c_str(), 1);
+  if (windowManager) startWindowManager();
+}
+
+XSession::~XSession() {
+  if (windowManager_ > 0) endProcess(windowManager_);
+  if (server_ > 0) endProcess(server_);
+  restoreEnv("DISPLAY", oldDisplay_);
+  restoreEnv("XDG_RUNTIME_DIR", oldRuntimeDir_);
+  std::error_code ec;
+  if (!runtimeDir_.empty()) std::filesystem::remove_all(runtimeDir_, ec);
+}
+
+bool XSession::startServer() {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    error_ = "pipe failed";
+    return false;
+  }
+  server_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                   "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                  pipeFds[1]);
+  ::close(pipeFds[1]);
+  std::string number;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (number.find('\n') == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd fd{pipeFds[0], POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
+    char buf[32];
+    const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  if (number.find('\n') == std::string::npos) {
+    error_ = "Xvfb did not report its display";
+    return false;
+  }
+  display_ = ":" + number.substr(0, number.find('\n'));
+  return true;
+}
+
+bool XSession::startWindowManager() {
+  windowManager_ = spawn({"/usr/bin/openbox", "--sm-disable"});
+  Display* display = XOpenDisplay(display_.c_str());
+  if (!display) {
+    error_ = "cannot open " + display_;
+    return false;
+  }
+  auto* previous = XSetErrorHandler(xErrorIgnored);
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  bool up = false;
+  while (!(up = windowManagerAnnounced(display)) && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  if (!up) error_ = "openbox did not start";
+  return up;
+}
+
+}  // namespace korobo::e2e
