@@ -8,8 +8,50 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace korobo {
+
+namespace {
+
+// A button whose caption wraps onto several lines when it is wider than the button, as captions
+// in these small fixed layouts must.
+class CaptionButton : public QPushButton {
+ public:
+  CaptionButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    const int shift = isDown() ? 1 : 0;
+    const QRect area = rect().adjusted(1 + shift, 1 + shift, -1 + shift, -1 + shift);
+    // One line when it fits, else wrapped; a caption too long for both is made smaller.
+    QFont font = painter.font();
+    int flags = Qt::AlignCenter;
+    if (painter.fontMetrics().horizontalAdvance(text()) > area.width()) {
+      const QRect wrapped =
+          painter.fontMetrics().boundingRect(area, flags | Qt::TextWordWrap, text());
+      if (wrapped.height() <= area.height()) {
+        flags |= Qt::TextWordWrap;
+      } else {
+        while (font.pointSizeF() > 5.0 &&
+               QFontMetrics(font).horizontalAdvance(text()) > area.width())
+          font.setPointSizeF(font.pointSizeF() - 0.5);
+      }
+    }
+    painter.setFont(font);
+    painter.drawText(area, flags, text());
+  }
+};
+
+}  // namespace
 
 QWidget* createControl(QWidget* window, const ControlSpec& spec) {
   const QString caption = QString::fromUtf16(spec.caption);
@@ -26,7 +68,7 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
       w = new QListWidget(window);
       break;
     case ControlKind::Button:
-      w = new QPushButton(caption, window);
+      w = new CaptionButton(caption, window);
       break;
     case ControlKind::TextBox:
       w = new QLineEdit(window);

@@ -145,10 +145,14 @@ void Main::buildControls() {
   get(Label12, "Label12");
   get(shrink, "shrink");
 
+  // The hint and the countdown are long for their boxes.
   QFont small = Label8->font();
-  small.setPointSizeF(7.5);
+  small.setPointSizeF(6.0);
   Label8->setFont(small);
   Label9->setFont(small);
+  QFont buttons = Label8->font();
+  buttons.setPointSizeF(7.5);
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setFont(buttons);
   txtAddress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   txtMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   List1->setSelectionMode(QAbstractItemView::SingleSelection);
