@@ -62,7 +62,8 @@ bool HostApp::eventFilter(QObject* watched, QEvent* event) {
       return false;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
-      // A press no widget took comes back to the window a second time; it is one key.
+      // A press no widget took comes back to the window a second time; it is one key. A new
+      // press of the same key in the same millisecond comes after its release, which clears this.
       const PressId id{key->timestamp(), key->key(), key->nativeScanCode()};
       if (id == lastPress_) return false;
       lastPress_ = id;
@@ -77,6 +78,7 @@ bool HostApp::eventFilter(QObject* watched, QEvent* event) {
       return recognizer_.fileMenuOpen();
     }
     case QEvent::KeyRelease:
+      lastPress_ = {};
       recognizer_.release(static_cast<QKeyEvent*>(event)->key());
       return false;
     default:

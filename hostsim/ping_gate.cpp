@@ -56,7 +56,9 @@ bool PingGate::nativeEventFilter(const QByteArray& eventType, void* message, qin
     return false;
   // Qt would answer while the keys read in the same batch still wait to be delivered; answer
   // from the next turn of the event loop instead, after they have been handled.
-  held_.emplace_back(reinterpret_cast<const char*>(client), sizeof(xcb_client_message_event_t));
+  static_assert(sizeof(xcb_client_message_event_t) == 32);
+  auto& copy = held_.emplace_back();
+  std::memcpy(copy.data(), client, copy.size());
   if (!poll_.isActive()) poll_.start(0);
   return true;
 }
@@ -74,9 +76,9 @@ void PingGate::releaseAll() {
   xcb_connection_t* c = connection();
   if (!c) return;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  for (QByteArray& bytes : held_) {
+  for (const auto& bytes : held_) {
     xcb_client_message_event_t reply;
-    std::memcpy(&reply, bytes.constData(), sizeof reply);
+    std::memcpy(&reply, bytes.data(), sizeof reply);
     reply.response_type = XCB_CLIENT_MESSAGE;
     reply.window = root;
     xcb_send_event(c, 0, root,

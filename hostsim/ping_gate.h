@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -36,7 +37,7 @@ class PingGate : public QAbstractNativeEventFilter {
   QElapsedTimer since_;
   int timeoutMs_ = 0;
   QTimer poll_;
-  std::vector<QByteArray> held_;
+  std::vector<std::array<unsigned char, 32>> held_;  // xcb client messages, as received
 };
 
 }  // namespace hostsim

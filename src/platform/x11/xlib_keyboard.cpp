@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace korobo::xlib {
@@ -146,7 +147,7 @@ std::string Keyboard::type(const std::vector<Stroke>& strokes,
   const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
 
   std::vector<DownCharacter> downCharacters;
-  std::optional<TemporaryMapping> mapping;
+  std::unique_ptr<TemporaryMapping> mapping;
   // Declared last so that it releases the keys before the mapping is put back.
   PressedKeys keys(display);
   int ctrlOrAltHeld = 0;
@@ -199,7 +200,7 @@ std::string Keyboard::type(const std::vector<Stroke>& strokes,
             mapping.reset();
           }
           const KeyCode spare = keymap.spare();
-          mapping.emplace(display, keymap, spare, sym);
+          mapping = std::make_unique<TemporaryMapping>(display, keymap, spare, sym);
           place = KeyPlace{spare, false};
         }
         const bool addShift = place->shifted && shiftHeld == 0 && shiftCode != 0;

@@ -122,6 +122,27 @@ TEST_P(HostsimTest, NewMailWindowTakesAnAddressTypedLiterallyAndTabMovesOn) {
   EXPECT_TRUE(logHas(QStringLiteral("mail-window address=") + address));
 }
 
+TEST_P(HostsimTest, CharactersWithoutAKeyArriveThroughASpareKey) {
+  startHost();
+  ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
+  ASSERT_TRUE(keys(QStringLiteral("%(FN)")));
+  const QString address = QStringLiteral("あ¥é😀x");
+  ASSERT_TRUE(host->sendKeys(literalText(address)));
+  ASSERT_TRUE(keys(QStringLiteral("{TAB}")));
+  EXPECT_TRUE(logHas(QStringLiteral("mail-window address=") + address));
+  // The keymap is as it was: a plain key still types its own character (back in the field,
+  // which selects its text, End first).
+  ASSERT_TRUE(keys(QStringLiteral("+{TAB}{END}q{TAB}")));
+  EXPECT_TRUE(logHas(QStringLiteral("mail-window address=") + address + u'q'));
+}
+
+TEST_P(HostsimTest, ManyKeysInOneStringAreAllHandledWhenSendKeysReturns) {
+  startHost();
+  ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
+  ASSERT_TRUE(keys(QStringLiteral("{DOWN 200}")));
+  EXPECT_EQ(folder.hostLog().count(QStringLiteral("key Down")), 200);
+}
+
 TEST_P(HostsimTest, AltF4ClosesTheHost) {
   startHost();
   const auto pids = processesIn(folder.path());

@@ -1,0 +1,252 @@
+// The real korobo driving the stand-in host on a display of the test's own.
+
+#include "korobo_fixture.h"
+
+#include "friends/friends_book.h"
+#include "platform/x11/xlib_connection.h"
+
+#include <QDate>
+#include <QImage>
+
+#include <filesystem>
+
+namespace korobo::e2e {
+namespace {
+
+constexpr int kMainWidth = 7200;
+constexpr int kSmallWidth = 2430;
+
+// Controls of the full window, in twips (the layout the program must have).
+constexpr TwipsRect kFirstFriend{360, 400, 1000, 180};
+constexpr TwipsRect kSecondFriend{360, 660, 1000, 180};
+constexpr TwipsRect kBath{2880, 4200, 735, 375};
+constexpr TwipsRect kHowIsPet{2880, 4680, 735, 375};
+constexpr TwipsRect kInbox{2880, 2760, 735, 615};
+constexpr TwipsRect kSnack{2880, 3480, 735, 615};
+constexpr TwipsRect kMailCheck{1320, 3360, 1455, 495};
+constexpr TwipsRect kCallBack{1320, 3960, 1455, 255};
+constexpr TwipsRect kEnd{1320, 4320, 735, 495};
+constexpr TwipsRect kKeepInFront{120, 4920, 135, 180};
+constexpr TwipsRect kTakePicture{2160, 4280, 615, 300};
+constexpr TwipsRect kSnackEditor{6120, 2520, 855, 495};
+
+// The compact window.
+constexpr TwipsRect kSmallTitle{360, 120, 1695, 255};
+constexpr TwipsRect kSmallFirstFriend{120, 400, 1000, 180};
+constexpr TwipsRect kSmallExit{120, 3840, 495, 495};
+
+QByteArray settings(const char* keepInFront, const char* closeHost, const char* mode,
+                    const char* noCheck) {
+  return QStringLiteral("\" 0\",\" 0\",\"%1\",\"%2\",\"%3\",\"%4\"\r\n")
+      .arg(QLatin1String(keepInFront), QLatin1String(closeHost), QLatin1String(mode),
+           QLatin1String(noCheck))
+      .toLatin1();
+}
+
+std::optional<unsigned long> hostWindow() {
+  xlib::Connection x;
+  for (const auto& top : x.topLevels())
+    if (top.title == "Mimitto2001") return top.window;
+  return std::nullopt;
+}
+
+TEST_F(KoroboTest, StartsWithTheFriendsBookAndWritesTheSettingsAtExit) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(folder.read(QStringLiteral("おともだち帳.original")), folder.read(kFriendsBookName));
+  EXPECT_TRUE(std::filesystem::exists(folder.file(QStringLiteral("おともだち帳.memo"))));
+  ASSERT_TRUE(click(*main, kEnd, kMainWidth));
+  ASSERT_TRUE(koroboEnds());
+  const QByteArray ini = folder.read(QStringLiteral("TOMOMEMO.INI"));
+  EXPECT_TRUE(ini.startsWith("\" ")) << ini.constData();
+  EXPECT_TRUE(ini.endsWith(",,,\"1\",\"\"\r\n")) << ini.constData();
+  // The host was not asked to close.
+  EXPECT_FALSE(folder.hostLog().contains(QStringLiteral("command close")));
+}
+
+TEST_F(KoroboTest, RemoteButtonsTypeTheHostsShortcuts) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const struct {
+    TwipsRect button;
+    QStringList keys;
+  } cases[] = {
+      {kBath, {QStringLiteral("key Ctrl+9"), QStringLiteral("command bath")}},
+      {kHowIsPet, {QStringLiteral("key Ctrl+I"), QStringLiteral("command how-is-pet")}},
+      {kInbox,
+       {QStringLiteral("key Alt+F"), QStringLiteral("key Alt+L"), QStringLiteral("command inbox")}},
+      {kSnack, {QStringLiteral("key Ctrl+H"), QStringLiteral("command snack")}},
+      {kMailCheck,
+       {QStringLiteral("key Alt+F"), QStringLiteral("key Alt+M"),
+        QStringLiteral("command mail-check")}},
+  };
+  for (const auto& c : cases) {
+    const int from = static_cast<int>(folder.hostLog().size());
+    ASSERT_TRUE(click(*main, c.button, kMainWidth));
+    ASSERT_TRUE(waitUntil([&] { return hostLogFrom(from).contains(c.keys.last()); }))
+        << c.keys.last().toStdString();
+    QStringList got = hostLogFrom(from);
+    got.removeAll(QStringLiteral("key Alt+Down"));  // the preliminary keys
+    got.removeAll(QStringLiteral("mail-counts friends=2"));
+    EXPECT_EQ(got, c.keys);
+  }
+  // The mail check raised the counts in the friends book.
+  EXPECT_TRUE(waitUntil([&] {
+    const auto book = parseBook(folder.read(kFriendsBookName)).records;
+    return !book.empty() && book.front().count == 301;
+  }));
+}
+
+TEST_F(KoroboTest, ReturnOnAFriendTypesTheAddressLiterallyIntoTheMailWindow) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
+  ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("mail-window address=ha%na^ko+{x}@example.jp")));
+}
+
+TEST_F(KoroboTest, CancelInTheMailCheckQuestionSendsNothing) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const int from = static_cast<int>(folder.hostLog().size());
+  ASSERT_TRUE(click(*main, kMailCheck, kMainWidth));
+  const std::string question = "メールチェックをしようとしています";
+  ASSERT_TRUE(input.waitForWindow(question));
+  ASSERT_TRUE(typeInto(QString::fromStdString(question), QStringLiteral("{ESC}")));
+  ASSERT_TRUE(input.waitForWindowGone(question));
+  // Another command goes through, and nothing of the mail check came before it.
+  ASSERT_TRUE(click(*main, kBath, kMainWidth));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
+  EXPECT_FALSE(hostLogFrom(from).contains(QStringLiteral("command mail-check")));
+  EXPECT_FALSE(hostLogFrom(from).contains(QStringLiteral("key Alt+M")));
+}
+
+TEST_F(KoroboTest, ExitClosesTheHostWhenAsked) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "1", "1", "0"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kEnd, kMainWidth));
+  ASSERT_TRUE(koroboEnds());
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command close")));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
+  EXPECT_TRUE(folder.read(QStringLiteral("TOMOMEMO.INI")).endsWith(",\"0\",\"1\",\"1\",\"0\"\r\n"));
+}
+
+TEST_F(KoroboTest, CallBackWithoutTheRightToSetTheDateLeavesItAndGoesOn) {
+  ASSERT_FALSE(holdsSystemTimeCapability() && !systemTimeCapabilityInBoundingSet())
+      << "cannot start korobo without CAP_SYS_TIME";
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const QDate before = QDate::currentDate();
+  const int from = static_cast<int>(folder.hostLog().size());
+  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
+  // The refused date change ends the command with a notice; the program is still there.
+  ASSERT_TRUE(input.waitForWindow("ころぼ", 15s));
+  const QDate after = QDate::currentDate();
+  EXPECT_TRUE(after == before || after == before.addDays(1));  // only midnight may pass
+  EXPECT_FALSE(hostLogFrom(from).contains(QStringLiteral("command mail-check")));
+  ASSERT_TRUE(click(*main, kBath, kMainWidth));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
+  EXPECT_FALSE(korobo->waitForExit(0ms).has_value());
+}
+
+TEST_F(KoroboTest, KeepInFrontHoldsTheWindowAboveTheActivatedHost) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const auto host = hostWindow();
+  ASSERT_TRUE(host);
+
+  ASSERT_TRUE(click(*main, kKeepInFront, kMainWidth));
+  ASSERT_TRUE(click(*main, kBath, kMainWidth));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
+  EXPECT_TRUE(waitUntil([&] { return isStackedAbove(*main, *host); }, 3s));
+
+  ASSERT_TRUE(click(*main, kKeepInFront, kMainWidth));
+  ASSERT_TRUE(click(*main, kBath, kMainWidth));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("command bath"), 2));
+  EXPECT_TRUE(waitUntil([&] { return isStackedAbove(*host, *main); }, 3s));
+  ASSERT_TRUE(click(*main, kEnd, kMainWidth));
+  ASSERT_TRUE(koroboEnds());
+  EXPECT_TRUE(folder.read(QStringLiteral("TOMOMEMO.INI")).contains(",\"0\",\"0\",\"1\",\"1\""));
+}
+
+TEST_F(KoroboTest, CompactWindowIsDraggedMailsByDoubleClickAndComesBackNextTime) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "0", "1"));
+  const std::string compactTitle = "Korobo";
+  auto small = startKorobo(compactTitle);
+  ASSERT_TRUE(small);
+  EXPECT_FALSE(input.waitForWindow(kMainTitle, 300ms));
+
+  for (int button : {1, 3}) {
+    const auto before = clientRect(*small);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(dragBy(*small, 60, 12, 80, 40, button));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          const auto now = clientRect(*small);
+          return now && now->x == before->x + 80 && now->y == before->y + 40;
+        },
+        3s))
+        << "button " << button;
+  }
+
+  const auto where = clientRect(*small);
+  ASSERT_TRUE(where);
+  const double tpp = static_cast<double>(kSmallWidth) / where->width;
+  ASSERT_TRUE(
+      input.doubleClickAt(*small, static_cast<int>(500 / tpp), static_cast<int>(490 / tpp)));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("mail-window address=taro@example.jp")));
+
+  ASSERT_TRUE(click(*small, kSmallExit, kSmallWidth));
+  ASSERT_TRUE(koroboEnds());
+  EXPECT_TRUE(folder.read(QStringLiteral("TOMOMEMO.INI")).contains(",\"0\",\"1\"\r\n"));
+  small = startKorobo(compactTitle);
+  EXPECT_TRUE(small);
+  EXPECT_FALSE(input.waitForWindow(kMainTitle, 300ms));
+  (void)kSmallTitle;
+  (void)kSmallFirstFriend;
+}
+
+TEST_F(KoroboTest, PictureOfTheHostIsAsLargeAsItsFrame) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const auto host = hostWindow();
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(click(*main, kTakePicture, kMainWidth));
+  const auto pictures = folder.file(QStringLiteral("PICTURE"));
+  std::filesystem::path picture;
+  ASSERT_TRUE(waitUntil([&] {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures, ec))
+      if (entry.path().extension() == ".BMP") picture = entry.path();
+    return !picture.empty();
+  }));
+  xlib::Connection x;
+  const auto frame = x.frameRect(*host);
+  ASSERT_TRUE(frame);
+  const QImage image(QString::fromStdString(picture.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), frame->width);
+  EXPECT_EQ(image.height(), frame->height);
+  EXPECT_EQ(picture.filename().string().size(), std::string("yymmddhhmmss.BMP").size());
+}
+
+TEST_F(KoroboTest, LeavingTheSnackEditorRestartsTheHostAndShowsMainAgain) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kSnackEditor, kMainWidth));
+  const std::string editor = "おやつエディタVer0.4";
+  ASSERT_TRUE(input.waitForWindow(editor));
+  ASSERT_TRUE(input.waitForWindowGone(kMainTitle));
+  // Closing the editor by its frame leaves it the way its exit button does.
+  ASSERT_TRUE(typeInto(QString::fromStdString(editor), QStringLiteral("%({F4})")));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command close")));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("started"), 2));
+  EXPECT_TRUE(input.waitForWindow(kMainTitle));
+}
+
+}  // namespace
+}  // namespace korobo::e2e

@@ -1,0 +1,82 @@
+#include "window_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <memory>
+#include <vector>
+
+namespace korobo::e2e {
+
+namespace {
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr open() { return DisplayPtr(XOpenDisplay(nullptr)); }
+
+// The stacking list, bottom to top, or the root's children in stacking order without one.
+std::vector<Window> stacking(Display* d) {
+  std::vector<Window> out;
+  const Atom prop = XInternAtom(d, "_NET_CLIENT_LIST_STACKING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), prop, 0, 4096, False, XA_WINDOW, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    out.assign(windows, windows + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+}  // namespace
+
+std::optional<ClientRect> clientRect(unsigned long window) {
+  auto d = open();
+  if (!d) return std::nullopt;
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(d.get(), window, &attrs)) return std::nullopt;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child);
+  return ClientRect{x, y, attrs.width, attrs.height};
+}
+
+bool isStackedAbove(unsigned long upper, unsigned long lower) {
+  auto d = open();
+  if (!d) return false;
+  const auto order = stacking(d.get());
+  int iu = -1, il = -1;
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+    if (order[i] == upper) iu = i;
+    if (order[i] == lower) il = i;
+  }
+  return iu >= 0 && il >= 0 && iu > il;
+}
+
+bool dragBy(unsigned long window, int x, int y, int dx, int dy, int button) {
+  const auto rect = clientRect(window);
+  auto d = open();
+  if (!rect || !d) return false;
+  const int sx = rect->x + x, sy = rect->y + y;
+  XTestFakeMotionEvent(d.get(), -1, sx, sy, CurrentTime);
+  XTestFakeButtonEvent(d.get(), static_cast<unsigned>(button), True, CurrentTime);
+  XSync(d.get(), False);
+  constexpr int kSteps = 10;
+  for (int i = 1; i <= kSteps; ++i) {
+    XTestFakeMotionEvent(d.get(), -1, sx + dx * i / kSteps, sy + dy * i / kSteps, 20);
+    XSync(d.get(), False);
+  }
+  XTestFakeButtonEvent(d.get(), static_cast<unsigned>(button), False, 20);
+  XSync(d.get(), False);
+  return true;
+}
+
+}  // namespace korobo::e2e

@@ -1,0 +1,26 @@
+#pragma once
+
+// What the window tests look at from outside: where a client area lies, the stacking order, and
+// a mouse drag. Plain C++; Xlib stays in the .cpp.
+
+#include <optional>
+
+namespace korobo::e2e {
+
+// A client area in root coordinates.
+struct ClientRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+std::optional<ClientRect> clientRect(unsigned long window);
+
+// Whether upper stands above lower in the window manager's stacking order.
+bool isStackedAbove(unsigned long upper, unsigned long lower);
+
+// Presses the button at a client position, moves the mouse by (dx, dy) in steps, releases.
+bool dragBy(unsigned long window, int x, int y, int dx, int dy, int button);
+
+}  // namespace korobo::e2e
