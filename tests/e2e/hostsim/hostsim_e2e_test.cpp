@@ -143,6 +143,20 @@ TEST_P(HostsimTest, ManyKeysInOneStringAreAllHandledWhenSendKeysReturns) {
   EXPECT_EQ(folder.hostLog().count(QStringLiteral("key Down")), 200);
 }
 
+TEST_P(HostsimTest, AClickInAWindowGivesItTheFocusUnderAWindowManager) {
+  if (!session.hasWindowManager()) GTEST_SKIP() << "without one, clicks do not move the focus";
+  startHost();
+  ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
+  ASSERT_TRUE(keys(QStringLiteral("%(FN)")));
+  XInput input;
+  const auto main = input.waitForWindow("Mimitto2001");
+  const auto mail = input.waitForWindow("メールを書く");
+  ASSERT_TRUE(main && mail);
+  ASSERT_TRUE(input.hasFocus(*mail));
+  ASSERT_TRUE(input.clickAt(*main, 20, 20));
+  EXPECT_TRUE(waitUntil([&] { return input.hasFocus(*main); }));
+}
+
 TEST_P(HostsimTest, AltF4ClosesTheHost) {
   startHost();
   const auto pids = processesIn(folder.path());
