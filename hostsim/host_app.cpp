@@ -57,7 +57,9 @@ bool HostApp::eventFilter(QObject* watched, QEvent* event) {
       if (!readyLogged_ && watched == window_.windowHandle() &&
           window_.windowHandle()->isExposed()) {
         readyLogged_ = true;
-        log_.write(QStringLiteral("ready"));
+        // Once the window has painted itself (it does so on this expose): from the next turn.
+        QMetaObject::invokeMethod(
+            this, [this] { log_.write(QStringLiteral("ready")); }, Qt::QueuedConnection);
       }
       return false;
     case QEvent::KeyPress: {

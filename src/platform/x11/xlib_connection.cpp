@@ -40,8 +40,6 @@ Connection::Connection() {
   display_ = XOpenDisplay(nullptr);
   if (!display_) return;
   root_ = DefaultRootWindow(display_);
-  // Ping answers come back to the root window as client messages.
-  XSelectInput(display_, root_, SubstructureNotifyMask);
 }
 
 Connection::~Connection() {
@@ -308,8 +306,16 @@ bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) 
   const Atom wmProtocols = atom("WM_PROTOCOLS");
   const Atom ping = atom("_NET_WM_PING");
   const long serial = ++pingSerial_;
+  // Whatever arrived since the last wait is stale.
+  while (XPending(display_) > 0) {
+    XEvent stale;
+    XNextEvent(display_, &stale);
+  }
   {
     ErrorTrap trap(display_);
+    // The answer comes back to the root window; listen there only while waiting, so that
+    // events do not pile up in between.
+    XSelectInput(display_, root_, SubstructureNotifyMask);
     // Tells us when the window goes away (Alt+F4), which ends the wait as well.
     XSelectInput(display_, window, StructureNotifyMask);
     XEvent event{};
@@ -322,7 +328,10 @@ bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) 
     event.xclient.data.l[2] = static_cast<long>(window);
     event.xclient.data.l[3] = serial;  // clients send the whole message back
     XSendEvent(display_, window, False, NoEventMask, &event);
-    if (trap.failed()) return true;  // the window is gone already
+    if (trap.failed()) {  // the window is gone already
+      XSelectInput(display_, root_, NoEventMask);
+      return true;
+    }
   }
   struct Unselect {
     Connection& c;
@@ -330,6 +339,7 @@ bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) 
     ~Unselect() {
       ErrorTrap trap(c.display_);
       XSelectInput(c.display_, w, NoEventMask);
+      XSelectInput(c.display_, c.root_, NoEventMask);
     }
   } unselect{*this, window};
 
