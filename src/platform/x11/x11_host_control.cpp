@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <unistd.h>
+
 namespace korobo {
 
 namespace {
@@ -86,7 +88,11 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   // The window that takes the keys is asked for the ping: the focus may move while they are
   // processed (a key may open another window or close this one).
   const auto target = connection_->focusedClient();
-  const bool canPing = target && connection_->hasProtocol(*target, "_NET_WM_PING");
+  // Keys that land in one of our own windows (the preliminary keys go wherever the focus is)
+  // are read only after the running handler returns: a ping to ourselves could never be
+  // answered in time.
+  const bool ours = target && connection_->windowPid(*target) == static_cast<long>(::getpid());
+  const bool canPing = target && !ours && connection_->hasProtocol(*target, "_NET_WM_PING");
   auto waitProcessed = [&] {
     if (canPing && connection_->pingAndWait(*target, kPingTimeout)) return;
     connection_->sync();

@@ -67,6 +67,11 @@ std::optional<long> Connection::cardinalProperty(XWindow window, unsigned long p
   return *reinterpret_cast<long*>(data.data);
 }
 
+std::optional<long> Connection::windowPid(XWindow window) {
+  if (!display_) return std::nullopt;
+  return cardinalProperty(window, atom("_NET_WM_PID"), XA_CARDINAL);
+}
+
 std::optional<XWindow> Connection::parentOf(XWindow window) {
   ErrorTrap trap(display_);
   Window rootReturn = 0, parent = 0;

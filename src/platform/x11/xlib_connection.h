@@ -61,6 +61,8 @@ class Connection {
   std::optional<Rect> frameRect(XWindow window);
 
   bool hasProtocol(XWindow window, const char* protocolName);
+  // The process that owns the window, as it announces itself (_NET_WM_PID).
+  std::optional<long> windowPid(XWindow window);
   // A _NET_WM_PING round trip: true once answered, or once the window went away.
   bool pingAndWait(XWindow window, std::chrono::milliseconds timeout);
 
