@@ -23,8 +23,11 @@ HostApp::HostApp(std::filesystem::path folder, HostLog& log)
     : folder_(std::move(folder)), log_(log) {
   log_.onLine = [this](const QString& line) { window_.showLine(line); };
   // The labels as they stand in our own executable's slots.
-  if (auto image = korobo::readWholeFile("/proc/self/exe"))
-    window_.setDrawerLabels(korobo::decodeLabels(*image));
+  if (auto image = korobo::readWholeFile("/proc/self/exe")) {
+    const auto labels = korobo::decodeLabels(*image);
+    window_.setDrawerLabels(labels);
+    log_.write(QStringLiteral("labels ") + QStringList(labels.begin(), labels.end()).join(u'|'));
+  }
   connect(&window_, &HostWindow::closing, this, [this] {
     log_.write(QStringLiteral("command close"));
     if (onClosing) onClosing();

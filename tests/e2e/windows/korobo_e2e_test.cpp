@@ -4,6 +4,7 @@
 
 #include "friends/friends_book.h"
 #include "platform/x11/xlib_connection.h"
+#include "remote/key_notation.h"
 
 #include <QDate>
 #include <QImage>
@@ -29,6 +30,7 @@ constexpr TwipsRect kEnd{1320, 4320, 735, 495};
 constexpr TwipsRect kKeepInFront{120, 4920, 135, 180};
 constexpr TwipsRect kTakePicture{2160, 4280, 615, 300};
 constexpr TwipsRect kSnackEditor{6120, 2520, 855, 495};
+constexpr TwipsRect kDrawers{4440, 2520, 1455, 495};
 
 // The compact window.
 constexpr TwipsRect kSmallTitle{360, 120, 1695, 255};
@@ -245,6 +247,58 @@ TEST_F(KoroboTest, LeavingTheSnackEditorRestartsTheHostAndShowsMainAgain) {
   ASSERT_TRUE(typeInto(QString::fromStdString(editor), QStringLiteral("%({F4})")));
   EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command close")));
   EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("started"), 2));
+  EXPECT_TRUE(input.waitForWindow(kMainTitle));
+}
+
+TEST_F(KoroboTest, NewDrawerLabelsAreWrittenAndShownByTheRestartedHost) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kDrawers, kMainWidth));
+  const auto opening = input.waitForWindow("引き出しラベル（オープニング）");
+  ASSERT_TRUE(opening);
+  ASSERT_TRUE(input.waitForWindowGone(kMainTitle));
+  // 先へ進む closes the host before the executable is touched.
+  ASSERT_TRUE(click(*opening, TwipsRect{765, 4440, 1815, 495}, 5400));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
+  const auto patcher = input.waitForWindow("引き出しラベルVer0.3.6");
+  ASSERT_TRUE(patcher);
+  ASSERT_TRUE(click(*patcher, TwipsRect{4545, 390, 1800, 375}, 6465));
+  const auto dialog = input.waitForWindow("ファイルを開く");
+  ASSERT_TRUE(dialog);
+  const QString exe = QString::fromStdString(folder.file(QStringLiteral("Mimitto20.EXE")).string());
+  {
+    X11HostControl keyboard;
+    ASSERT_TRUE(keyboard.activate(QStringLiteral("ファイルを開く")));
+    ASSERT_TRUE(keyboard.sendKeys(literalText(exe)));
+  }
+  // The first Return may only take the name completer's suggestion.
+  bool accepted = false;
+  for (int i = 0; i < 3 && !accepted; ++i) {
+    ASSERT_TRUE(typeInto(QStringLiteral("ファイルを開く"), QStringLiteral("~")));
+    accepted = waitUntil([&] { return !isViewable(*dialog); }, 1s);
+  }
+  ASSERT_TRUE(accepted);
+
+  // The first received-mail drawer (yellow): its field under its caption.
+  ASSERT_TRUE(click(*patcher, TwipsRect{120, 2835, 1905, 315}, 6465));
+  ASSERT_TRUE(typeInto(QStringLiteral("引き出しラベルVer0.3.6"), QStringLiteral("^a")));
+  {
+    X11HostControl keyboard;
+    ASSERT_TRUE(keyboard.activate(QStringLiteral("引き出しラベルVer0.3.6")));
+    ASSERT_TRUE(keyboard.sendKeys(literalText(QStringLiteral("abc"))));
+  }
+  ASSERT_TRUE(click(*patcher, TwipsRect{1200, 6720, 1905, 615}, 6465));
+
+  // The host comes back with the new label; the file kept its length.
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("started"), 2));
+  ASSERT_TRUE(waitUntil([&] {
+    const QStringList log = folder.hostLog();
+    return log.filter(QStringLiteral("labels ")).size() >= 2;
+  }));
+  const QString labels = folder.hostLog().filter(QStringLiteral("labels ")).last();
+  EXPECT_TRUE(labels.startsWith(QStringLiteral("labels \u3000ａｂｃ\u3000\u3000|")))
+      << labels.toStdString();
+  EXPECT_EQ(folder.read(QStringLiteral("Mimitto20.EXE")).size(), 4941824);
   EXPECT_TRUE(input.waitForWindow(kMainTitle));
 }
 

@@ -16,7 +16,13 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
-DisplayPtr open() { return DisplayPtr(XOpenDisplay(nullptr)); }
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// A window may be gone by the time it is asked about: that is an answer, not a failure.
+DisplayPtr open() {
+  XSetErrorHandler(ignoreErrors);
+  return DisplayPtr(XOpenDisplay(nullptr));
+}
 
 // The stacking list, bottom to top, or the root's children in stacking order without one.
 std::vector<Window> stacking(Display* d) {
@@ -47,6 +53,14 @@ std::optional<ClientRect> clientRect(unsigned long window) {
   Window child = 0;
   XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child);
   return ClientRect{x, y, attrs.width, attrs.height};
+}
+
+bool isViewable(unsigned long window) {
+  auto d = open();
+  if (!d) return false;
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(d.get(), window, &attrs)) return false;
+  return attrs.map_state == IsViewable;
 }
 
 bool isStackedAbove(unsigned long upper, unsigned long lower) {

@@ -17,6 +17,9 @@ struct ClientRect {
 
 std::optional<ClientRect> clientRect(unsigned long window);
 
+// Whether the window is still on the screen (a destroyed window is not).
+bool isViewable(unsigned long window);
+
 // Whether upper stands above lower in the window manager's stacking order.
 bool isStackedAbove(unsigned long upper, unsigned long lower);
 
