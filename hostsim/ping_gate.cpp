@@ -54,6 +54,9 @@ bool PingGate::nativeEventFilter(const QByteArray& eventType, void* message, qin
   auto* client = static_cast<xcb_client_message_event_t*>(message);
   if (client->type != wmProtocols_ || client->format != 32 || client->data.data32[0] != ping_)
     return false;
+  // Another program's answer to a ping travels on the root window: not ours to hold.
+  if (client->window == xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root)
+    return false;
   // Qt would answer while the keys read in the same batch still wait to be delivered; answer
   // from the next turn of the event loop instead, after they have been handled.
   static_assert(sizeof(xcb_client_message_event_t) == 32);

@@ -92,9 +92,14 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   // are read only after the running handler returns: a ping to ourselves could never be
   // answered in time.
   const bool ours = target && connection_->windowPid(*target) == static_cast<long>(::getpid());
-  const bool canPing = target && !ours && connection_->hasProtocol(*target, "_NET_WM_PING");
+  bool canPing = target && !ours && !silent_.contains(*target) &&
+                 connection_->hasProtocol(*target, "_NET_WM_PING");
   auto waitProcessed = [&] {
-    if (canPing && connection_->pingAndWait(*target, kPingTimeout)) return;
+    if (canPing) {
+      if (connection_->pingAndWait(*target, kPingTimeout)) return;
+      silent_.insert(*target);
+      canPing = false;
+    }
     connection_->sync();
     std::this_thread::sleep_for(kSettle);
   };

@@ -3,6 +3,7 @@
 #include "platform/host_control.h"
 
 #include <memory>
+#include <unordered_set>
 
 namespace korobo {
 
@@ -27,6 +28,8 @@ class X11HostControl : public HostControl {
 
  private:
   std::unique_ptr<xlib::Connection> connection_;
+  // Windows that let a ping go unanswered: they are not kept waiting on again.
+  std::unordered_set<unsigned long> silent_;
 };
 
 }  // namespace korobo

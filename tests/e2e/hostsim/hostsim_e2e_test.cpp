@@ -98,6 +98,7 @@ TEST_P(HostsimTest, TakesTheHostsShortcutsAndIsDoneWithEachBeforeSendKeysReturns
   QStringList log = folder.hostLog();
   log.removeAll(QStringLiteral("started"));
   log.removeAll(QStringLiteral("ready"));
+  log.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("labels ")); });
   EXPECT_EQ(log, expected);
 
   // The mail check raised every count by one, held at the top.

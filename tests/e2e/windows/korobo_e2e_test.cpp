@@ -162,11 +162,13 @@ TEST_F(KoroboTest, KeepInFrontHoldsTheWindowAboveTheActivatedHost) {
   ASSERT_TRUE(host);
 
   ASSERT_TRUE(click(*main, kKeepInFront, kMainWidth));
+  ASSERT_TRUE(waitUntil([&] { return isKeptAbove(*main); }));
   ASSERT_TRUE(click(*main, kBath, kMainWidth));
   ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
   EXPECT_TRUE(waitUntil([&] { return isStackedAbove(*main, *host); }, 3s));
 
   ASSERT_TRUE(click(*main, kKeepInFront, kMainWidth));
+  ASSERT_TRUE(waitUntil([&] { return !isKeptAbove(*main); }));
   ASSERT_TRUE(click(*main, kBath, kMainWidth));
   ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("command bath"), 2));
   EXPECT_TRUE(waitUntil([&] { return isStackedAbove(*host, *main); }, 3s));
@@ -266,27 +268,19 @@ TEST_F(KoroboTest, NewDrawerLabelsAreWrittenAndShownByTheRestartedHost) {
   const auto dialog = input.waitForWindow("ファイルを開く");
   ASSERT_TRUE(dialog);
   const QString exe = QString::fromStdString(folder.file(QStringLiteral("Mimitto20.EXE")).string());
-  {
-    X11HostControl keyboard;
-    ASSERT_TRUE(keyboard.activate(QStringLiteral("ファイルを開く")));
-    ASSERT_TRUE(keyboard.sendKeys(literalText(exe)));
-  }
-  // The first Return may only take the name completer's suggestion.
-  bool accepted = false;
-  for (int i = 0; i < 3 && !accepted; ++i) {
-    ASSERT_TRUE(typeInto(QStringLiteral("ファイルを開く"), QStringLiteral("~")));
-    accepted = waitUntil([&] { return !isViewable(*dialog); }, 1s);
-  }
-  ASSERT_TRUE(accepted);
+  keyboard = std::make_unique<X11HostControl>();
+  ASSERT_TRUE(keyboard->activate(QStringLiteral("ファイルを開く")));
+  ASSERT_TRUE(keyboard->sendKeys(literalText(exe)));
+  // Tab takes the focus out of the name box, which closes its completer list; Return then
+  // presses the dialog's default button.
+  ASSERT_TRUE(typeInto(QStringLiteral("ファイルを開く"), QStringLiteral("{TAB}~")));
+  ASSERT_TRUE(waitUntil([&] { return !isViewable(*dialog); }));
 
   // The first received-mail drawer (yellow): its field under its caption.
   ASSERT_TRUE(click(*patcher, TwipsRect{120, 2835, 1905, 315}, 6465));
   ASSERT_TRUE(typeInto(QStringLiteral("引き出しラベルVer0.3.6"), QStringLiteral("^a")));
-  {
-    X11HostControl keyboard;
-    ASSERT_TRUE(keyboard.activate(QStringLiteral("引き出しラベルVer0.3.6")));
-    ASSERT_TRUE(keyboard.sendKeys(literalText(QStringLiteral("abc"))));
-  }
+  ASSERT_TRUE(keyboard->activate(QStringLiteral("引き出しラベルVer0.3.6")));
+  ASSERT_TRUE(keyboard->sendKeys(literalText(QStringLiteral("abc"))));
   ASSERT_TRUE(click(*patcher, TwipsRect{1200, 6720, 1905, 615}, 6465));
 
   // The host comes back with the new label; the file kept its length.

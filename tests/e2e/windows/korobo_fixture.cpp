@@ -54,10 +54,10 @@ bool KoroboTest::click(unsigned long window, const TwipsRect& control, int clien
 }
 
 bool KoroboTest::typeInto(const QString& titlePrefix, const QString& keyString) {
-  X11HostControl keyboard;
-  if (!keyboard.activate(titlePrefix)) return false;
+  if (!keyboard) keyboard = std::make_unique<X11HostControl>();
+  if (!keyboard->activate(titlePrefix)) return false;
   auto keys = parseKeyString(keyString);
-  return keys && keyboard.sendKeys(*keys).has_value();
+  return keys && keyboard->sendKeys(*keys).has_value();
 }
 
 QStringList KoroboTest::hostLogFrom(int from) const {

@@ -45,6 +45,7 @@ class KoroboTest : public ::testing::Test {
   HostFolder folder;
   XInput input;
   std::unique_ptr<ChildProcess> korobo;
+  std::unique_ptr<X11HostControl> keyboard;  // one for the whole test: it learns who answers
 };
 
 }  // namespace korobo::e2e

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,26 @@ bool isViewable(unsigned long window) {
   XWindowAttributes attrs;
   if (!XGetWindowAttributes(d.get(), window, &attrs)) return false;
   return attrs.map_state == IsViewable;
+}
+
+bool isKeptAbove(unsigned long window) {
+  auto d = open();
+  if (!d) return false;
+  const Atom state = XInternAtom(d.get(), "_NET_WM_STATE", False);
+  const Atom above = XInternAtom(d.get(), "_NET_WM_STATE_ABOVE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(d.get(), window, state, 0, 64, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    found = std::find(atoms, atoms + count, above) != atoms + count;
+  }
+  if (data) XFree(data);
+  return found;
 }
 
 bool isStackedAbove(unsigned long upper, unsigned long lower) {

@@ -20,6 +20,9 @@ std::optional<ClientRect> clientRect(unsigned long window);
 // Whether the window is still on the screen (a destroyed window is not).
 bool isViewable(unsigned long window);
 
+// Whether the window manager keeps the window in the always-on-top band.
+bool isKeptAbove(unsigned long window);
+
 // Whether upper stands above lower in the window manager's stacking order.
 bool isStackedAbove(unsigned long upper, unsigned long lower);
 
