@@ -84,13 +84,15 @@ Main::Main(Platform& platform, std::function<void()> endProgram, QWidget* parent
       platform_(platform),
       endProgram_(std::move(endProgram)),
       host_(platform),
-      editor_(*this, platform),
       callBack_(host_) {
   setObjectName(QStringLiteral("Main"));
   setWindowTitle(QStringLiteral("Korobo Ver1.1"));
   useJapaneseFont(this);
   setClientSizeInTwips(this, 7200, 5220);
   buildControls();
+  listView_ = std::make_unique<FriendListWidget>(
+      List1, [this](const FriendEntry& entry) { showFields(entry); });
+  editor_ = std::make_unique<FriendListEditor>(*listView_, platform_);
   connectHandlers();
 }
 
@@ -224,7 +226,7 @@ bool Main::Form_Load() {
   Check3->setChecked(settings_.noConnectionCheck == QStringLiteral("1"));
   moveToSettingsPosition(this, settings_.left, settings_.top);
   host_.enterProgramFolder();
-  if (auto loaded = editor_.load(FriendListEditor::LoadMode::Full); !loaded) {
+  if (auto loaded = editor_->load(FriendListEditor::LoadMode::Full); !loaded) {
     startFailed(loaded.error().message);
     return false;
   }
@@ -241,15 +243,15 @@ bool Main::Form_Load() {
   return true;
 }
 
-void Main::List1_Click() { editor_.List1_Click(List1->currentRow()); }
+void Main::List1_Click() { editor_->List1_Click(List1->currentRow()); }
 
 void Main::List1_KeyPress(int keyAscii) {
-  if (keyAscii == kReturnKey) mailToFriendA(host_, editor_.selectedAddress());
+  if (keyAscii == kReturnKey) mailToFriendA(host_, editor_->selectedAddress());
 }
 
-void Main::txtName_Change() { editor_.txtName_Change(txtName->text()); }
+void Main::txtName_Change() { editor_->txtName_Change(txtName->text()); }
 
-void Main::txtAddress_Change() { editor_.txtAddress_Change(txtAddress->text()); }
+void Main::txtAddress_Change() { editor_->txtAddress_Change(txtAddress->text()); }
 
 void Main::txtMemo_Change() {
   QString text = txtMemo->toPlainText();
@@ -259,14 +261,14 @@ void Main::txtMemo_Change() {
     txtMemo->setPlainText(text);
     txtMemo->moveCursor(QTextCursor::End);
   }
-  editor_.txtMemo_Change(text);
+  editor_->txtMemo_Change(text);
 }
 
-void Main::Add_Click() { editor_.Add_Click(); }
-void Main::Del_Click() { editor_.Del_Click(); }
-void Main::Up_Click() { editor_.Up_Click(); }
-void Main::Down_Click() { editor_.Down_Click(); }
-void Main::Command1_Click() { (void)editor_.Command1_Click(); }
+void Main::Add_Click() { editor_->Add_Click(); }
+void Main::Del_Click() { editor_->Del_Click(); }
+void Main::Up_Click() { editor_->Up_Click(); }
+void Main::Down_Click() { editor_->Down_Click(); }
+void Main::Command1_Click() { (void)editor_->Command1_Click(); }
 
 void Main::Command2_Click() {
   callBack_.run(settings_.noConnectionCheck, [this](const QString& text) {
@@ -369,34 +371,6 @@ void Main::Label10_Click() { toggle(Check1); }
 
 void Main::Label11_Click() { toggle(Check2); }
 
-// FriendListView
-
-void Main::setListItems(const QStringList& names) {
-  const QSignalBlocker block(List1);
-  List1->clear();
-  List1->addItems(names);
-}
-
-void Main::insertListItem(int index, const QString& name) {
-  const QSignalBlocker block(List1);
-  List1->insertItem(index, name);
-}
-
-void Main::removeListItem(int index) {
-  const QSignalBlocker block(List1);
-  delete List1->takeItem(index);
-}
-
-void Main::setListItemText(int index, const QString& name) {
-  if (QListWidgetItem* item = List1->item(index)) item->setText(name);
-}
-
-void Main::selectListItem(int index) {
-  const QSignalBlocker block(List1);
-  List1->setCurrentRow(index);
-  if (index < 0) List1->clearSelection();
-}
-
 void Main::showFields(const FriendEntry& entry) {
   const QSignalBlocker b1(txtMemo);
   txtName->setText(entry.name);
@@ -406,7 +380,5 @@ void Main::showFields(const FriendEntry& entry) {
   txtPetKind->setText(entry.petKind);
   txtMemo->setPlainText(entry.memo);
 }
-
-void Main::clearFields() { showFields(FriendEntry{}); }
 
 }  // namespace korobo

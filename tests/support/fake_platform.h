@@ -74,8 +74,8 @@ class FakeDialogs : public Dialogs {
 
   int messageBox(const QString& prompt, int style, const QString& title) override;
   void showError(const QString& title, const QString& text) override;  // "error <title>"
-  void notify(const QString& text) override;                          // "notify <text>"
-  void beep() override;                                               // "beep"
+  void notify(const QString& text) override;                           // "notify <text>"
+  void beep() override;                                                // "beep"
   QString openFile(const QString& filterDescription, const QString& pattern,
                    const QString& startFolder) override;  // "openFile <pattern>"
 
@@ -83,8 +83,8 @@ class FakeDialogs : public Dialogs {
   std::deque<int> answers;
   // Paths given in turn by openFile; empty (cancelled) when none is queued.
   std::deque<QString> files;
-  QStringList prompts;      // prompt of every messageBox
-  QStringList errorTexts;   // text of every showError
+  QStringList prompts;     // prompt of every messageBox
+  QStringList errorTexts;  // text of every showError
 
  private:
   CallLog& log_;
@@ -94,9 +94,9 @@ class FakeCapture : public Capture {
  public:
   explicit FakeCapture(CallLog& log) : log_(log) {}
 
-  std::optional<WindowId> foregroundWindow() override;  // "foreground"
-  Result<QRect> outerRect(WindowId window) override;    // "rect <id>"
-  Result<QImage> grab(WindowId window) override;        // "grab <id>"
+  std::optional<WindowId> foregroundWindow() override;       // "foreground"
+  Result<QRect> outerRect(WindowId window) override;         // "rect <id>"
+  Result<QImage> grab(WindowId window) override;             // "grab <id>"
   Result<> setClipboardImage(const QImage& image) override;  // "clipboard <w>x<h>"
 
   std::optional<WindowId> foreground = 7;

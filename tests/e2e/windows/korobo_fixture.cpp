@@ -2,24 +2,9 @@
 
 #include "friends/friends_book.h"
 #include "remote/key_notation.h"
-#include "text/cp932.h"
+#include "support/book_fixture.h"
 
 namespace korobo::e2e {
-
-namespace {
-
-BookRecord friendRecord(std::uint8_t kind, const char16_t* pet, const char16_t* name,
-                        const char* address, std::uint16_t count) {
-  BookRecord r;
-  r.kindCode = kind;
-  r.petName = *toCp932(QString::fromUtf16(pet));
-  r.name = *toCp932(QString::fromUtf16(name));
-  r.address = QByteArray(address);
-  r.count = count;
-  return r;
-}
-
-}  // namespace
 
 void KoroboTest::SetUp() {
   ASSERT_TRUE(session.ok()) << session.error();
@@ -27,8 +12,10 @@ void KoroboTest::SetUp() {
   ASSERT_TRUE(folder.addHost()) << "the stand-in host is not built";
   ASSERT_TRUE(folder.addKorobo()) << "korobo is not built";
   folder.write(kFriendsBookName,
-               writeBook({friendRecord(9, u"ポチ", u"たろう", "taro@example.jp", 300),
-                          friendRecord(4, u"ミケ", u"はなこ", "ha%na^ko+{x}@example.jp", 12)}));
+               writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                           "taro@example.jp", 300),
+                          test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
+                                           "ha%na^ko+{x}@example.jp", 12)}));
 }
 
 std::optional<unsigned long> KoroboTest::startKorobo(const std::string& title) {
