@@ -125,7 +125,9 @@ bool XSession::startServer() {
     error_ = "Xvfb did not report its display";
     return false;
   }
-  display_ = ":" + number.substr(0, number.find('\n'));
+  // Built by append: GCC 12 warns falsely (-Wrestrict) about ":" + std::string at -O2.
+  display_ = ":";
+  display_.append(number, 0, number.find('\n'));
   return true;
 }
 
