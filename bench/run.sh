@@ -6,3 +6,5 @@ for b in friends_save_bench album_bench drawers_bench; do
   echo "== $b"
   "$build/bench/$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 done
+echo "== startup_bench"
+"$build/bench/startup_bench" 15
