@@ -3,6 +3,7 @@
 #include "windows/main_window.h"
 
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   // the exit buttons end the program.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName(QStringLiteral("Korobo"));
+  // Message boxes and dialogs too: the Japanese font, so kanji take their Japanese shapes.
+  QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
 
   korobo::X11Platform backEnds(korobo::programFolder());
   korobo::Main main(backEnds.platform(), [] { QCoreApplication::exit(0); });
