@@ -1,6 +1,7 @@
 #include "drawers/host_image.h"
 
 #include "drawers/drawer_table.h"
+#include "platform/file_descriptor.h"
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -52,41 +53,6 @@ bool preadAll(int fd, char* data, size_t size, off_t offset) {
   }
   return true;
 }
-
-bool pwriteAll(int fd, const char* data, size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now and returns the error of the close, 0 when it succeeded.
-  int close() {
-    const int r = ::close(fd_);
-    fd_ = -1;
-    return r == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 

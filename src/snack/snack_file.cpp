@@ -1,5 +1,6 @@
 #include "snack/snack_file.h"
 
+#include "platform/file_descriptor.h"
 #include "platform/files.h"
 #include "snack/snack_layout.h"
 
@@ -15,27 +16,6 @@ namespace {
 
 const QString kRead = QStringLiteral("読み込み");
 const QString kWrite = QStringLiteral("書き込み");
-
-// Closes the descriptor on every path out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports the error a delayed write may surface here.
-  int release() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
 
 QString fileName(const std::filesystem::path& path) { return toQString(path.filename()); }
 
@@ -94,18 +74,10 @@ Result<> writeSnackFile(const std::filesystem::path& path, QByteArrayView image)
 
   // A file shorter than the image keeps its length: nothing is appended.
   const qsizetype size = static_cast<qsizetype>(std::min<qint64>(*length, image.size()));
-  qsizetype done = 0;
-  while (done < size) {
-    const ssize_t n =
-        ::pwrite(fd.get(), image.data() + done, static_cast<size_t>(size - done), done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(fileErrorText(kWrite, path, errno));
-    }
-    if (n == 0) return fail(fileErrorText(kWrite, path, EIO));
-    done += n;
-  }
-  if (fd.release() != 0) return fail(fileErrorText(kWrite, path, errno));
+  if (!pwriteAll(fd.get(), image.data(), static_cast<size_t>(size), 0))
+    return fail(fileErrorText(kWrite, path, errno));
+  if (const int closeError = fd.close(); closeError != 0)
+    return fail(fileErrorText(kWrite, path, closeError));
   return {};
 }
 
