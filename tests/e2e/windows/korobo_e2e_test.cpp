@@ -264,6 +264,15 @@ TEST_F(KoroboTest, NewDrawerLabelsAreWrittenAndShownByTheRestartedHost) {
   ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
   const auto patcher = input.waitForWindow("引き出しラベルVer0.3.6");
   ASSERT_TRUE(patcher);
+  // 名前を変える！ is drawn grey until an executable has been read.
+  const auto rect = clientRect(*patcher);
+  ASSERT_TRUE(rect);
+  const double tpp = 6465.0 / rect->width;
+  const auto writeButtonEnabled = [&] {
+    return hasDarkPixels(*patcher, static_cast<int>(1300 / tpp), static_cast<int>(6820 / tpp),
+                         static_cast<int>(1700 / tpp), static_cast<int>(415 / tpp));
+  };
+  ASSERT_TRUE(waitUntil([&] { return !writeButtonEnabled(); }));
   ASSERT_TRUE(click(*patcher, TwipsRect{4545, 390, 1800, 375}, 6465));
   const auto dialog = input.waitForWindow("ファイルを開く");
   ASSERT_TRUE(dialog);
@@ -275,7 +284,8 @@ TEST_F(KoroboTest, NewDrawerLabelsAreWrittenAndShownByTheRestartedHost) {
   // presses the dialog's default button.
   ASSERT_TRUE(typeInto(QStringLiteral("ファイルを開く"), QStringLiteral("{TAB}~")));
   ASSERT_TRUE(waitUntil([&] { return !isViewable(*dialog); }));
-
+  // Typing before the executable has been read would be overwritten by the labels read.
+  ASSERT_TRUE(waitUntil(writeButtonEnabled));
   // The first received-mail drawer (yellow): its field under its caption.
   ASSERT_TRUE(click(*patcher, TwipsRect{120, 2835, 1905, 315}, 6465));
   ASSERT_TRUE(typeInto(QStringLiteral("引き出しラベルVer0.3.6"), QStringLiteral("^a")));

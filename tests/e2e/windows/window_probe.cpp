@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
@@ -82,6 +83,24 @@ bool isKeptAbove(unsigned long window) {
   }
   if (data) XFree(data);
   return found;
+}
+
+bool hasDarkPixels(unsigned long window, int x, int y, int width, int height) {
+  auto d = open();
+  if (!d) return false;
+  XImage* image = XGetImage(d.get(), window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  bool dark = false;
+  for (int j = 0; j < height && !dark; ++j) {
+    for (int i = 0; i < width && !dark; ++i) {
+      const unsigned long p = XGetPixel(image, i, j);
+      const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      dark = r < 0x40 && g < 0x40 && b < 0x40;
+    }
+  }
+  XDestroyImage(image);
+  return dark;
 }
 
 bool isStackedAbove(unsigned long upper, unsigned long lower) {

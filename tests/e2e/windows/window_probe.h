@@ -23,6 +23,10 @@ bool isViewable(unsigned long window);
 // Whether the window manager keeps the window in the always-on-top band.
 bool isKeptAbove(unsigned long window);
 
+// Whether the client area holds dark (text-coloured) pixels inside the rectangle: an enabled
+// button's caption, where a disabled one is drawn grey.
+bool hasDarkPixels(unsigned long window, int x, int y, int width, int height);
+
 // Whether upper stands above lower in the window manager's stacking order.
 bool isStackedAbove(unsigned long upper, unsigned long lower);
 
