@@ -1,6 +1,7 @@
 #include "platform/x11/xlib_keyboard.h"
 
 #include "platform/x11/xlib_error_trap.h"
+#include "platform/x11/xlib_keymap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,65 +15,6 @@
 namespace korobo::xlib {
 
 namespace {
-
-struct KeyPlace {
-  KeyCode code = 0;
-  bool shifted = false;
-};
-
-// The core keymap as it is now: keysyms per keycode, level 0 plain, level 1 with Shift.
-class Keymap {
- public:
-  explicit Keymap(Display* display) {
-    XDisplayKeycodes(display, &min_, &max_);
-    KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(min_), max_ - min_ + 1, &per_);
-    if (syms) {
-      syms_.assign(syms, syms + (max_ - min_ + 1) * per_);
-      XFree(syms);
-    }
-  }
-
-  KeySym at(int code, int level) const {
-    if (level >= per_ || code < min_ || code > max_) return NoSymbol;
-    return syms_[static_cast<size_t>((code - min_) * per_ + level)];
-  }
-
-  std::optional<KeyPlace> find(KeySym wanted) const {
-    for (int level = 0; level < 2; ++level)
-      for (int code = min_; code <= max_; ++code)
-        if (at(code, level) == wanted) return KeyPlace{static_cast<KeyCode>(code), level == 1};
-    // A letter key may list only its lower case; Shift then gives the upper case.
-    KeySym lower = 0, upper = 0;
-    XConvertCase(wanted, &lower, &upper);
-    if (wanted == upper && lower != upper)
-      for (int code = min_; code <= max_; ++code)
-        if (at(code, 0) == lower && at(code, 1) == NoSymbol)
-          return KeyPlace{static_cast<KeyCode>(code), true};
-    return std::nullopt;
-  }
-
-  // A key with nothing on it, highest first; the last key when every key is in use.
-  KeyCode spare() const {
-    for (int code = max_; code >= min_; --code) {
-      bool empty = true;
-      for (int level = 0; level < per_ && empty; ++level) empty = at(code, level) == NoSymbol;
-      if (empty) return static_cast<KeyCode>(code);
-    }
-    return static_cast<KeyCode>(max_);
-  }
-
-  std::vector<KeySym> symsOf(KeyCode code) const {
-    std::vector<KeySym> out;
-    for (int level = 0; level < per_; ++level) out.push_back(at(code, level));
-    return out;
-  }
-
-  int perCode() const { return per_; }
-
- private:
-  int min_ = 8, max_ = 255, per_ = 0;
-  std::vector<KeySym> syms_;
-};
 
 // Every key pressed through it is released when it goes out of scope, in reverse order.
 class PressedKeys {
@@ -142,7 +84,7 @@ std::string Keyboard::type(const std::vector<Stroke>& strokes,
     return "キー入力の拡張機能 (XTest) がありません";
 
   ErrorTrap trap(display);
-  Keymap keymap(display);
+  const Keymap keymap = Keymap::read(display);
   if (keymap.perCode() < 2) return "キーボードの配列を読めません";
   const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
 
