@@ -6,6 +6,7 @@
 #include "remote/mail_to_friend.h"
 #include "remote/remote_command.h"
 #include "snack/oyatsued.h"
+#include "windows/alt_arrow_keys.h"
 #include "windows/control_layout.h"
 #include "windows/small_form.h"
 #include "windows/twips_layout.h"
@@ -161,6 +162,7 @@ void Main::buildControls() {
   List1->installEventFilter(this);
   Label10->installEventFilter(this);
   Label11->installEventFilter(this);
+  ignoreAltArrowKeys(this);
 }
 
 void Main::connectHandlers() {

@@ -4,6 +4,7 @@
 #include "windows/small_form.h"
 #include "windows/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,4 +249,34 @@ TEST_F(MainWindowTest, ShrinkAndExpandSwitchWindowsKeepingTheCompactOne) {
   EXPECT_FALSE(small->isVisible());
   QTest::mouseClick(main->shrink, Qt::LeftButton);
   EXPECT_EQ(main->smallForm(), small);  // loaded once, shown again
+}
+
+TEST_F(MainWindowTest, ReturnTwiceMailsTheSameFriendAndLeavesTheListAlone) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(showActive(main.get()));
+  main->List1->setCurrentRow(1);
+  main->List1->setFocus();
+  deliverAltDownToFocus(fake.host);
+  fake.log.clear();
+  QTest::keyClick(main->List1, Qt::Key_Return);
+  QTest::keyClick(main->List1, Qt::Key_Return);
+  EXPECT_EQ(fake.log.filter(QStringLiteral("text ")),
+            QStringList(2, QStringLiteral("text hanako@example.jp")));
+  EXPECT_EQ(main->List1->currentRow(), 1);
+}
+
+TEST_F(MainWindowTest, AltArrowsChangeNothingWhereverTheFocusIs) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(showActive(main.get()));
+  main->List1->setCurrentRow(1);
+  for (QWidget* w : main->findChildren<QWidget*>()) {
+    if (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) continue;
+    w->setFocus();
+    const QStringList before = visibleState(main.get());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right})
+      QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    EXPECT_EQ(visibleState(main.get()), before) << w->objectName().toStdString();
+  }
 }

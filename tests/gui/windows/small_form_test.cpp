@@ -4,6 +4,7 @@
 #include "windows/main_window.h"
 #include "windows/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -116,4 +117,28 @@ TEST_F(SmallFormTest, CompactLoadTakesNoBackupAndReadsNoMemo) {
   EXPECT_EQ(small->editor().table().count(), 3);
   EXPECT_TRUE(small->editor().table().at(0).memo.isEmpty());
   EXPECT_EQ(main->editor().table().at(0).memo, QStringLiteral("memo"));
+}
+
+TEST_F(SmallFormTest, ReturnTwiceMailsTheSameFriendAndAltArrowsChangeNothing) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
+  ASSERT_NE(small, nullptr);
+  ASSERT_TRUE(showActive(small));
+  small->List1->setCurrentRow(2);
+  small->List1->setFocus();
+  deliverAltDownToFocus(fake.host);
+  QTest::keyClick(small->List1, Qt::Key_Return);
+  QTest::keyClick(small->List1, Qt::Key_Return);
+  EXPECT_EQ(fake.log.filter(QStringLiteral("text ")),
+            QStringList(2, QStringLiteral("text jiro@example.jp")));
+  EXPECT_EQ(small->List1->currentRow(), 2);
+
+  small->List1->setCurrentRow(1);
+  for (QWidget* w : small->findChildren<QWidget*>()) {
+    if (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) continue;
+    w->setFocus();
+    const QStringList before = visibleState(small);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Left, Qt::Key_Right})
+      QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    EXPECT_EQ(visibleState(small), before) << w->objectName().toStdString();
+  }
 }

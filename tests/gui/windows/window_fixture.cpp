@@ -2,6 +2,13 @@
 
 #include "support/book_fixture.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
 namespace korobo::test {
 
 WindowFixture::WindowFixture() {
@@ -21,6 +28,30 @@ void WindowFixture::writeSettings(const QByteArray& line) {
 
 std::vector<BookRecord> WindowFixture::bookOnDisk() const {
   return parseBook(folder.read(kFriendsBookName)).records;
+}
+
+QStringList visibleState(QWidget* window) {
+  QStringList state;
+  state << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+  for (auto* list : window->findChildren<QListWidget*>())
+    state << QStringLiteral("%1=%2").arg(list->objectName()).arg(list->currentRow());
+  for (auto* edit : window->findChildren<QLineEdit*>()) state << edit->text();
+  for (auto* edit : window->findChildren<QPlainTextEdit*>()) state << edit->toPlainText();
+  for (auto* box : window->findChildren<QCheckBox*>()) state << QString::number(box->isChecked());
+  return state;
+}
+
+void deliverAltDownToFocus(FakeHostControl& host) {
+  host.onSend = [](const KeySequence& keys) {
+    if (keys.source == QStringLiteral("%{DOWN}") && QApplication::focusWidget())
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+  };
+}
+
+bool showActive(QWidget* window) {
+  window->show();
+  QApplication::setActiveWindow(window);
+  return QTest::qWaitForWindowActive(window);
 }
 
 }  // namespace korobo::test

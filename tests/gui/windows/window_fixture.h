@@ -11,6 +11,17 @@
 namespace korobo::test {
 
 // A host folder with a friends book of three friends and the fakes around it.
+// What the user would see change in a window: the focus, each list's row, each box's text and
+// state.
+QStringList visibleState(QWidget* window);
+
+// Makes the fake host deliver the preliminary Alt+Down of every host command to the focused
+// widget, as the window system does.
+void deliverAltDownToFocus(FakeHostControl& host);
+
+// Shows the window and makes it the active one.
+bool showActive(QWidget* window);
+
 class WindowFixture : public ::testing::Test {
  protected:
   WindowFixture();
