@@ -41,7 +41,8 @@ Result<> savePicture(const fs::path& folder, const QString& name, const QImage& 
 
 Result<QImage> takePicture(Platform& platform, HostCommands& host) {
   host.enterProgramFolder();
-  if (!platform.host.activate(kHostTitlePrefix))
+  // Through the host steps, so that a host still coming up is waited for.
+  if (!host.activateHost())
     return fail(cannotTake(QStringLiteral("Mimittoのウィンドウが見つからない")));
 
   // At once, with no pause: the activated host is the foreground window.

@@ -26,10 +26,28 @@ class Dialogs {
   // Short non-blocking notice (a failed host command, for example).
   virtual void notify(const QString& text) = 0;
   virtual void beep() = 0;
+  // A busy cursor and a short notice while a handler waits for something outside (the host
+  // coming up); endWait takes both away. Use WaitNotice rather than calling these.
+  virtual void beginWait(const QString& text) = 0;
+  virtual void endWait() = 0;
   // Open-file dialog listing files whose name matches pattern (case-insensitive); empty when
   // cancelled.
   virtual QString openFile(const QString& filterDescription, const QString& pattern,
                            const QString& startFolder) = 0;
+};
+
+// Shows the wait notice for the lifetime of a scope.
+class WaitNotice {
+ public:
+  WaitNotice(Dialogs& dialogs, const QString& text) : dialogs_(dialogs) {
+    dialogs_.beginWait(text);
+  }
+  ~WaitNotice() { dialogs_.endWait(); }
+  WaitNotice(const WaitNotice&) = delete;
+  WaitNotice& operator=(const WaitNotice&) = delete;
+
+ private:
+  Dialogs& dialogs_;
 };
 
 }  // namespace korobo

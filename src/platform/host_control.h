@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,8 +19,24 @@ class HostControl {
  public:
   virtual ~HostControl() = default;
 
-  // Starts the executable at an absolute path, detached; does not wait for it.
+  // Starts the executable at an absolute path, detached, and follows the started process; does
+  // not wait for it.
   virtual Result<> start(const std::filesystem::path& executable) = 0;
+
+  // Whether a window qualifies for activate(titlePrefix) now.
+  virtual bool hasWindow(const QString& titlePrefix) = 0;
+
+  // Whether a process started here is still running and shows no window of its own yet (a
+  // single-instance host started again ends soon; a first one is still coming up).
+  virtual bool startInFlight() = 0;
+
+  // Waits until no start is in flight any more, at most timeout. A start still in flight then
+  // no longer counts as such.
+  virtual void settleStarts(std::chrono::milliseconds timeout) = 0;
+
+  // Waits until a window qualifies for activate(titlePrefix), at most timeout; gives up early
+  // when no process started here runs any more.
+  virtual bool waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) = 0;
 
   // Brings the top-level window whose title equals titlePrefix, or else begins with it, to the
   // front with the keyboard focus. Fails when no window qualifies or the focus does not move.

@@ -1,5 +1,6 @@
 #include "remote/host_commands.h"
 
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "remote/key_notation.h"
 
@@ -11,7 +12,27 @@ Result<> HostCommands::startHost() {
   return {};
 }
 
+Result<> HostCommands::awaitStart() {
+  HostControl& host = p_.host;
+  if (!host.startInFlight()) return {};
+  if (!host.hasWindow(kHostTitlePrefix)) {
+    bool shown = false;
+    {
+      const WaitNotice notice(p_.dialogs, kWaitingForHost);
+      shown = host.waitForWindow(kHostTitlePrefix, kHostWindowTimeout);
+    }
+    if (!shown) {
+      // The next command starts the host again and waits for that start.
+      host.settleStarts(std::chrono::milliseconds(0));
+      return fail(kHostWindowMissing);
+    }
+  }
+  host.settleStarts(kStartSettleTimeout);
+  return {};
+}
+
 Result<> HostCommands::activateHost() {
+  if (auto r = awaitStart(); !r) return r;
   if (!p_.host.activate(kHostTitlePrefix)) return fail(kHostWindowMissing);
   return {};
 }
@@ -28,6 +49,7 @@ Result<> HostCommands::sendKeyString(QStringView keyString) {
 }
 
 Result<> HostCommands::send(const KeySequence& keys) {
+  if (auto r = awaitStart(); !r) return r;
   if (!p_.host.sendKeys(keys)) return fail(kHostKeysFailed);
   return {};
 }

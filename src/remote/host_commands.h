@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <chrono>
+
 namespace korobo {
 
 inline const QString kHostExecutable = QStringLiteral("Mimitto20.EXE");
@@ -17,6 +19,12 @@ inline const QString kCloseHostKeys = QStringLiteral("%({F4})");
 inline const QString kHostStartFailed = QStringLiteral("Mimittoを起動できませんでした");
 inline const QString kHostWindowMissing = QStringLiteral("Mimittoのウィンドウが見つかりません");
 inline const QString kHostKeysFailed = QStringLiteral("Mimittoにキーを送れませんでした");
+inline const QString kWaitingForHost = QStringLiteral("Mimittoの起動を待っています…");
+
+// How long a host that Korobo started may take to show its window (a new Wine prefix takes
+// seconds), and how long a host started again may take to hand over to the one running and end.
+inline constexpr std::chrono::milliseconds kHostWindowTimeout{20000};
+inline constexpr std::chrono::milliseconds kStartSettleTimeout{3000};
 
 // The host sequences every remote-control button, the exit and the sub-windows share. Each step
 // returns the failure with a short Japanese text that callers may show as it is.
@@ -47,6 +55,11 @@ class HostCommands {
 
   // Types the text exactly as it stands, with wait; nothing in it is read as notation.
   Result<> typeText(const QString& text);
+
+  // Nothing is typed or activated while a host start is in flight: a host that had no window
+  // yet is waited for (with a notice), and a host started again is given time to hand over to
+  // the one running and end.
+  Result<> awaitStart();
 
   // Makes the program folder the current folder, so relative names resolve there.
   void enterProgramFolder();

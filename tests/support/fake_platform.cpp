@@ -7,7 +7,23 @@ namespace korobo::test {
 Result<> FakeHostControl::start(const std::filesystem::path& executable) {
   log_.append(QStringLiteral("start ") + toQString(executable.filename()));
   if (startFails) return fail(QStringLiteral("start failed"));
+  inFlight = startsStayInFlight;
   return {};
+}
+
+bool FakeHostControl::hasWindow(const QString&) { return hostRunning; }
+
+bool FakeHostControl::startInFlight() { return inFlight; }
+
+void FakeHostControl::settleStarts(std::chrono::milliseconds timeout) {
+  log_.append(QStringLiteral("settle %1").arg(timeout.count()));
+  inFlight = false;
+}
+
+bool FakeHostControl::waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) {
+  log_.append(QStringLiteral("waitWindow %1 %2").arg(titlePrefix).arg(timeout.count()));
+  if (windowAppears) hostRunning = true;
+  return hostRunning;
 }
 
 Result<> FakeHostControl::activate(const QString& titlePrefix) {
@@ -19,6 +35,7 @@ Result<> FakeHostControl::activate(const QString& titlePrefix) {
 Result<> FakeHostControl::sendKeys(const KeySequence& keys) {
   log_.append((keys.literal ? QStringLiteral("text ") : QStringLiteral("keys ")) + keys.source);
   sent.push_back(keys);
+  if (onSend) onSend(keys);
   if (sendFails) return fail(QStringLiteral("send failed"));
   return {};
 }
@@ -70,6 +87,10 @@ void FakeDialogs::showError(const QString& title, const QString& text) {
 void FakeDialogs::notify(const QString& text) { log_.append(QStringLiteral("notify ") + text); }
 
 void FakeDialogs::beep() { log_.append(QStringLiteral("beep")); }
+
+void FakeDialogs::beginWait(const QString& text) { log_.append(QStringLiteral("busy ") + text); }
+
+void FakeDialogs::endWait() { log_.append(QStringLiteral("busy end")); }
 
 QString FakeDialogs::openFile(const QString&, const QString& pattern, const QString&) {
   log_.append(QStringLiteral("openFile ") + pattern);

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace korobo::test {
@@ -26,12 +27,24 @@ class FakeHostControl : public HostControl {
   Result<> activate(const QString& titlePrefix) override;            // "activate <prefix>"
   Result<> sendKeys(const KeySequence& keys) override;  // "keys <notation>" / "text <literal>"
   std::optional<WindowId> findWindow(const QString& exactTitle) override;  // "find <title>"
+  bool hasWindow(const QString& titlePrefix) override;            // hostRunning, not logged
+  bool startInFlight() override;                                  // not logged
+  void settleStarts(std::chrono::milliseconds timeout) override;  // "settle <ms>"
+  bool waitForWindow(const QString& titlePrefix,
+                     std::chrono::milliseconds timeout) override;  // "waitWindow <prefix> <ms>"
 
   bool startFails = false;
   bool hostRunning = true;  // activate fails when false
+  // A start stays in flight until settled (a host that is slow to hand over or to come up);
+  // otherwise it has settled at once.
+  bool startsStayInFlight = false;
+  bool windowAppears = true;  // what waitForWindow finds
+  bool inFlight = false;
   bool sendFails = false;
   QMap<QString, WindowId> windows;  // exact titles that findWindow knows
   std::vector<KeySequence> sent;    // the parsed sequences, for event-level checks
+  // Called with every sequence sent, to deliver it somewhere (the focused widget, in GUI tests).
+  std::function<void(const KeySequence&)> onSend;
 
  private:
   CallLog& log_;
@@ -76,6 +89,8 @@ class FakeDialogs : public Dialogs {
   void showError(const QString& title, const QString& text) override;  // "error <title>"
   void notify(const QString& text) override;                           // "notify <text>"
   void beep() override;                                                // "beep"
+  void beginWait(const QString& text) override;                        // "busy <text>"
+  void endWait() override;                                             // "busy end"
   QString openFile(const QString& filterDescription, const QString& pattern,
                    const QString& startFolder) override;  // "openFile <pattern>"
 

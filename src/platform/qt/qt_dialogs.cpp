@@ -1,10 +1,12 @@
 #include "platform/qt/qt_dialogs.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace korobo {
 
@@ -51,6 +53,36 @@ void QtDialogs::notify(const QString& text) {
 }
 
 void QtDialogs::beep() { QApplication::beep(); }
+
+void QtDialogs::beginWait(const QString& text) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // A tool tip window takes no focus and is no managed top-level, so it never gets in the way of
+  // the keys or of the search for the host's window.
+  auto* notice = new QLabel(text, nullptr, Qt::ToolTip);
+  notice->setObjectName(QStringLiteral("waitNotice"));
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  notice->setFrameStyle(QFrame::Box | QFrame::Plain);
+  notice->setMargin(12);
+  notice->adjustSize();
+  if (QWidget* over = dialogParent()) {
+    const QRect frame = over->frameGeometry();
+    notice->move(frame.center() - notice->rect().center());
+  }
+  notice->show();
+  waitNotice_ = notice;
+  // The handler blocks while it waits: get the notice on the screen first.
+  QElapsedTimer shown;
+  shown.start();
+  while (notice->windowHandle() && !notice->windowHandle()->isExposed() && shown.elapsed() < 200)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  notice->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtDialogs::endWait() {
+  if (waitNotice_) waitNotice_->close();
+  QApplication::restoreOverrideCursor();
+}
 
 QString QtDialogs::openFile(const QString& filterDescription, const QString& pattern,
                             const QString& startFolder) {

@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +20,16 @@ extern char** environ;
 namespace korobo {
 
 namespace fs = std::filesystem;
+
+std::vector<fs::path> defaultWine32Markers() {
+  // Debian's wine32 loader, and the 32-bit unix side of newer layouts (distribution, WineHQ).
+  return {"/usr/lib/wine/wine",
+          "/usr/lib/i386-linux-gnu/wine/i386-unix",
+          "/usr/lib32/wine/i386-unix",
+          "/opt/wine-stable/lib/wine/i386-unix",
+          "/opt/wine-staging/lib/wine/i386-unix",
+          "/opt/wine-devel/lib/wine/i386-unix"};
+}
 
 std::vector<fs::path> defaultWineLocations() {
   return {"/usr/bin/wine", "/usr/local/bin/wine", "/opt/wine-stable/bin/wine",
@@ -35,6 +47,24 @@ bool startsWithMz(const fs::path& file) {
   return n == 2 && head[0] == 'M' && head[1] == 'Z';
 }
 
+// The machine field of a PE header; nothing when the file is no PE image.
+std::optional<std::uint16_t> peMachine(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  unsigned char offset[4] = {};
+  unsigned char header[6] = {};
+  std::optional<std::uint16_t> machine;
+  if (::pread(fd, offset, 4, 0x3c) == 4) {
+    const off_t at = offset[0] | offset[1] << 8 | offset[2] << 16 | offset[3] << 24;
+    if (::pread(fd, header, 6, at) == 6 && std::memcmp(header, "PE\0\0", 4) == 0)
+      machine = static_cast<std::uint16_t>(header[4] | header[5] << 8);
+  }
+  ::close(fd);
+  return machine;
+}
+
+constexpr std::uint16_t kMachineI386 = 0x14c;
+
 std::optional<fs::path> prefixHolding(const fs::path& executable) {
   std::error_code ec;
   for (fs::path folder = executable.parent_path(); !folder.empty(); folder = folder.parent_path()) {
@@ -47,7 +77,8 @@ std::optional<fs::path> prefixHolding(const fs::path& executable) {
 }  // namespace
 
 Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLookup& environment,
-                              const std::vector<fs::path>& wineLocations) {
+                              const std::vector<fs::path>& wineLocations,
+                              const std::vector<fs::path>& wine32Markers) {
   const QString name = toQString(executable.filename());
   if (!executable.is_absolute())
     return fail(QStringLiteral("%1 を起動できません（場所がわかりません）").arg(name));
@@ -72,6 +103,18 @@ Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLooku
     return fail(
         QStringLiteral("%1 は Windows のプログラムですが、wine がインストールされていません")
             .arg(name));
+  if (peMachine(executable) == kMachineI386) {
+    const bool wine32 = std::any_of(wine32Markers.begin(), wine32Markers.end(),
+                                    [&](const fs::path& p) { return fs::exists(p, ec); });
+    // Without it wine prints its hint to nobody and the host never appears.
+    if (!wine32)
+      return fail(QStringLiteral("%1 は 32 ビットの Windows プログラムですが、32 ビット版の Wine "
+                                 "がインストールされていません。\n"
+                                 "Debian では次のようにしてインストールしてください:\n"
+                                 "sudo dpkg --add-architecture i386 && sudo apt-get update && "
+                                 "sudo apt-get install wine32:i386")
+                      .arg(name));
+  }
   plan.arguments = {plan.program.string(), executable.string()};
   plan.environment.emplace_back("WINEDEBUG", "-all");
   if (!environment("WINEPREFIX")) {
@@ -81,7 +124,29 @@ Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLooku
   return plan;
 }
 
-Result<> launchDetached(const LaunchPlan& plan) {
+namespace {
+
+QString launchError(const QString& name, int err) {
+  return QStringLiteral("%1 を起動できません: %2")
+      .arg(name, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// Reads exactly size bytes; false on end of file or error.
+bool readFully(int fd, void* data, std::size_t size) {
+  auto* at = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<ProcessWatch> launchDetached(const LaunchPlan& plan) {
   const QString name = toQString(plan.program.filename());
   // Everything the child needs is built before fork: it may not allocate afterwards.
   std::vector<std::string> envStrings;
@@ -104,25 +169,40 @@ Result<> launchDetached(const LaunchPlan& plan) {
   const std::string program = plan.program.string();
   const std::string folder = plan.workingFolder.string();
 
+  // report: the grandchild's id (from the middle child), then an exec errno (from the
+  // grandchild) or end of file once it has run. go: closed by us once we hold a pidfd, so that
+  // the process the pidfd names is surely the one we started.
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0)
-    return fail(QStringLiteral("%1 を起動できません: %2")
-                    .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+  int go[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return fail(launchError(name, errno));
+  if (::pipe2(go, O_CLOEXEC) != 0) {
+    const int err = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return fail(launchError(name, err));
+  }
 
   const pid_t middle = ::fork();
   if (middle < 0) {
     const int err = errno;
-    ::close(report[0]);
-    ::close(report[1]);
-    return fail(QStringLiteral("%1 を起動できません: %2")
-                    .arg(name, QString::fromLocal8Bit(std::strerror(err))));
+    for (int fd : {report[0], report[1], go[0], go[1]}) ::close(fd);
+    return fail(launchError(name, err));
   }
   if (middle == 0) {
     // Middle child: a new session, then the program in a grandchild that init (or a
     // subreaper) adopts, so that nobody has to reap it.
+    ::close(go[1]);
     ::setsid();
     const pid_t grandchild = ::fork();
-    if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
+    if (grandchild != 0) {
+      if (grandchild > 0) {
+        [[maybe_unused]] ssize_t w = ::write(report[1], &grandchild, sizeof grandchild);
+      }
+      ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    char byte = 0;
+    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+    }
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -145,21 +225,22 @@ Result<> launchDetached(const LaunchPlan& plan) {
     ::_exit(127);
   }
   ::close(report[1]);
+  ::close(go[0]);
   int status = 0;
   while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
   }
+  pid_t grandchild = 0;
+  const bool gotPid = readFully(report[0], &grandchild, sizeof grandchild);
+  // The grandchild waits on the go pipe, so it is still there to be opened.
+  ProcessWatch watch(gotPid ? grandchild : 0, gotPid ? ProcessWatch::open(grandchild) : -1);
+  ::close(go[1]);
   int childErrno = 0;
-  ssize_t n;
-  do {
-    n = ::read(report[0], &childErrno, sizeof childErrno);
-  } while (n < 0 && errno == EINTR);
+  const bool execFailed = gotPid && readFully(report[0], &childErrno, sizeof childErrno);
   ::close(report[0]);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !gotPid)
     return fail(QStringLiteral("%1 を起動できません").arg(name));
-  if (n == static_cast<ssize_t>(sizeof childErrno))
-    return fail(QStringLiteral("%1 を起動できません: %2")
-                    .arg(name, QString::fromLocal8Bit(std::strerror(childErrno))));
-  return {};
+  if (execFailed) return fail(launchError(name, childErrno));
+  return watch;
 }
 
 }  // namespace korobo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "platform/x11/process_watch.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,15 +26,21 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 // Where wine is looked for; never a PATH search.
 std::vector<std::filesystem::path> defaultWineLocations();
 
+// Files of which any one shows that a 32-bit Wine is installed.
+std::vector<std::filesystem::path> defaultWine32Markers();
+
 // The plan for starting an executable given by absolute path: run directly, or through wine
 // when the file is a Windows executable ("MZ"), with WINEDEBUG=-all and WINEPREFIX kept from
-// the environment, else the ancestor folder that holds drive_c.
-Result<LaunchPlan> planLaunch(const std::filesystem::path& executable,
-                              const EnvironmentLookup& environment,
-                              const std::vector<std::filesystem::path>& wineLocations);
+// the environment, else the ancestor folder that holds drive_c. A 32-bit Windows executable
+// fails with what to install when no 32-bit Wine is there.
+Result<LaunchPlan> planLaunch(
+    const std::filesystem::path& executable, const EnvironmentLookup& environment,
+    const std::vector<std::filesystem::path>& wineLocations,
+    const std::vector<std::filesystem::path>& wine32Markers = defaultWine32Markers());
 
-// Starts the plan in a new session, detached (nobody waits for it), stdin/stdout/stderr on
-// /dev/null. Fails when the program cannot be executed.
-Result<> launchDetached(const LaunchPlan& plan);
+// Starts the plan in a new session, detached (nobody has to reap it), stdin/stdout/stderr on
+// /dev/null, and hands back a watch on the started process. Fails when the program cannot be
+// executed.
+Result<ProcessWatch> launchDetached(const LaunchPlan& plan);
 
 }  // namespace korobo

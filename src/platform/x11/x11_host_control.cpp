@@ -6,6 +6,7 @@
 #include "platform/x11/xlib_connection.h"
 #include "platform/x11/xlib_keyboard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -23,6 +24,8 @@ constexpr auto kActivationTimeout = 2000ms;
 // How long a target may take to answer the ping after the keys; a host that does not answer
 // in time has still been sent its keys.
 constexpr auto kPingTimeout = 3000ms;
+// How often a start is looked at while waiting for it.
+constexpr auto kStartPoll = 20ms;
 // Without a ping to wait on: after the server has the keys, give the target a moment.
 constexpr auto kSettle = 15ms;
 
@@ -63,7 +66,53 @@ X11HostControl::~X11HostControl() = default;
 Result<> X11HostControl::start(const std::filesystem::path& executable) {
   auto plan = planLaunch(executable, environmentValue, defaultWineLocations());
   if (!plan) return std::unexpected(plan.error());
-  return launchDetached(*plan);
+  auto process = launchDetached(*plan);
+  if (!process) return std::unexpected(process.error());
+  updateStarts();
+  starts_.push_back({std::move(*process), false});
+  return {};
+}
+
+void X11HostControl::updateStarts() {
+  std::erase_if(starts_, [](const Start& s) { return !s.process.running(); });
+  bool pending = false;
+  for (const Start& s : starts_) pending = pending || !s.settled;
+  if (!pending || !connection_->isOpen()) return;
+  for (const auto& w : connection_->topLevels()) {
+    const auto pid = connection_->windowPid(w.window);
+    if (!pid) continue;
+    for (Start& s : starts_)
+      if (s.process.pid() == *pid) s.settled = true;
+  }
+}
+
+bool X11HostControl::hasWindow(const QString& titlePrefix) {
+  if (!connection_->isOpen()) return false;
+  std::vector<std::string> titles;
+  for (const auto& w : connection_->topLevels()) titles.push_back(w.title);
+  return pickTitle(titles, titlePrefix.toStdString()).has_value();
+}
+
+bool X11HostControl::startInFlight() {
+  updateStarts();
+  return std::any_of(starts_.begin(), starts_.end(), [](const Start& s) { return !s.settled; });
+}
+
+void X11HostControl::settleStarts(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (startInFlight() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(kStartPoll);
+  for (Start& s : starts_) s.settled = true;
+}
+
+bool X11HostControl::waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (hasWindow(titlePrefix)) return true;
+    updateStarts();
+    if (starts_.empty() || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kStartPoll);
+  }
 }
 
 Result<> X11HostControl::activate(const QString& titlePrefix) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/host_control.h"
+#include "platform/x11/process_watch.h"
 
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 namespace korobo {
 
@@ -19,6 +21,10 @@ class X11HostControl : public HostControl {
   ~X11HostControl() override;
 
   Result<> start(const std::filesystem::path& executable) override;
+  bool hasWindow(const QString& titlePrefix) override;
+  bool startInFlight() override;
+  void settleStarts(std::chrono::milliseconds timeout) override;
+  bool waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) override;
   Result<> activate(const QString& titlePrefix) override;
   Result<> sendKeys(const KeySequence& keys) override;
   std::optional<WindowId> findWindow(const QString& exactTitle) override;
@@ -27,7 +33,15 @@ class X11HostControl : public HostControl {
   xlib::Connection& connection() { return *connection_; }
 
  private:
+  struct Start {
+    ProcessWatch process;
+    bool settled = false;
+  };
+  // Forgets starts that have ended; marks those that show a window of their own as settled.
+  void updateStarts();
+
   std::unique_ptr<xlib::Connection> connection_;
+  std::vector<Start> starts_;
   // Windows that let a ping go unanswered: they are not kept waiting on again.
   std::unordered_set<unsigned long> silent_;
 };

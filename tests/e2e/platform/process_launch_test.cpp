@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -77,6 +78,35 @@ TEST_F(ProcessLaunchTest, AWindowsProgramWithoutWineFails) {
   EXPECT_TRUE(plan.error().message.contains(QStringLiteral("wine")));
 }
 
+// An MZ stub whose PE header names the machine (0x14c i386, 0x8664 x86-64).
+QByteArray peImage(std::uint16_t machine) {
+  QByteArray image(0x100, '\0');
+  image[0] = 'M';
+  image[1] = 'Z';
+  image[0x3c] = static_cast<char>(0x80);
+  image.replace(0x80, 4, QByteArray("PE\0\0", 4));
+  image[0x84] = static_cast<char>(machine & 0xff);
+  image[0x85] = static_cast<char>(machine >> 8);
+  return image;
+}
+
+TEST_F(ProcessLaunchTest, A32BitHostNeedsA32BitWine) {
+  folder.write(QStringLiteral("Mimitto20.EXE"), peImage(0x14c));
+  folder.write(QStringLiteral("host64.EXE"), peImage(0x8664));
+  const fs::path marker = folder.file(QStringLiteral("wine32-loader"));
+  const auto without =
+      planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}), wine, {marker});
+  ASSERT_FALSE(without);
+  EXPECT_TRUE(without.error().message.contains(QStringLiteral("wine32:i386")))
+      << without.error().message.toStdString();
+  // A 64-bit host runs without it; with it, the 32-bit one runs too.
+  EXPECT_TRUE(
+      planLaunch(folder.file(QStringLiteral("host64.EXE")), environment({}), wine, {marker}));
+  folder.write(QStringLiteral("wine32-loader"), "");
+  EXPECT_TRUE(
+      planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}), wine, {marker}));
+}
+
 TEST_F(ProcessLaunchTest, MissingRelativeOrFolderTargetsFail) {
   EXPECT_FALSE(planLaunch(folder.file(QStringLiteral("none.EXE")), environment({}), wine));
   EXPECT_FALSE(planLaunch("Mimitto20.EXE", environment({}), wine));
@@ -99,12 +129,30 @@ TEST_F(ProcessLaunchTest, LaunchRunsDetachedWithTheExtraEnvironment) {
   const fs::path script = folder.file(QStringLiteral("probe.sh"));
   fs::permissions(script, fs::perms(0755));
   LaunchPlan plan{script, {script.string()}, {{"KOROBO_PROBE", "seen"}}, folder.path()};
-  ASSERT_TRUE(launchDetached(plan));
+  const auto watch = launchDetached(plan);
+  ASSERT_TRUE(watch);
+  EXPECT_GT(watch->pid(), 0);
   const fs::path out = folder.file(QStringLiteral("probe.sh.out"));
   for (int i = 0; i < 2000 && !fs::exists(out); ++i) ::usleep(5000);
   ASSERT_TRUE(fs::exists(out));
   EXPECT_EQ(folder.read(QStringLiteral("probe.sh.out")).trimmed(),
             QByteArray("seen ") + QByteArray::fromStdString(folder.path().string()));
+  // The watch sees the detached process end, though it is not our child.
+  for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
+  EXPECT_FALSE(watch->running());
+}
+
+TEST_F(ProcessLaunchTest, TheWatchFollowsTheStartedProcess) {
+  // A program that runs until its folder holds a file "stop".
+  folder.write(QStringLiteral("wait.sh"), "#!/bin/sh\nwhile [ ! -e stop ]; do sleep 0.01; done\n");
+  const fs::path script = folder.file(QStringLiteral("wait.sh"));
+  fs::permissions(script, fs::perms(0755));
+  const auto watch = launchDetached({script, {script.string()}, {}, folder.path()});
+  ASSERT_TRUE(watch);
+  EXPECT_TRUE(watch->running());
+  folder.write(QStringLiteral("stop"), "");
+  for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
+  EXPECT_FALSE(watch->running());
 }
 
 }  // namespace

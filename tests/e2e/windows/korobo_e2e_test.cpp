@@ -5,6 +5,7 @@
 #include "friends/friends_book.h"
 #include "platform/x11/xlib_connection.h"
 #include "remote/key_notation.h"
+#include "support/book_fixture.h"
 
 #include <QDate>
 #include <QImage>
@@ -106,6 +107,48 @@ TEST_F(KoroboTest, ReturnOnAFriendTypesTheAddressLiterallyIntoTheMailWindow) {
   ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
   ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
   EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("mail-window address=ha%na^ko+{x}@example.jp")));
+}
+
+// Every printable ASCII character, the space inside (a log line keeps no trailing blank).
+QByteArray everyPrintableAscii() {
+  QByteArray address = "a";
+  for (char c = 0x20; c < 0x7f; ++c) address += c;
+  return address;
+}
+
+TEST_F(KoroboTest, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) {
+  const QByteArray address = everyPrintableAscii();
+  folder.write(
+      kFriendsBookName,
+      writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                  "taro@example.jp", 300),
+                 test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"), address, 12),
+                 test::bookRecord(0, QString(), QStringLiteral("じろう"), "jiro@example.jp", 0)}));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
+  const QString expected = QStringLiteral("mail-window address=") + QString::fromLatin1(address);
+  for (int i = 1; i <= 10; ++i) {
+    ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+    ASSERT_TRUE(waitUntil([&] {
+      return folder.hostLog().filter(QStringLiteral("mail-window address=")).size() >= i;
+    })) << "Return "
+        << i;
+  }
+  const QStringList mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
+  EXPECT_EQ(mailed, QStringList(10, expected));
+}
+
+TEST_F(KoroboTest, ACommandAfterTheHostWasClosedStartsItAndWaitsForItsWindow) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(typeInto(QStringLiteral("Mimitto2001"), QStringLiteral("%({F4})")));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
+  ASSERT_TRUE(waitUntil([&] { return !hostWindow().has_value(); }));
+  ASSERT_TRUE(click(*main, kBath, kMainWidth));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
+  EXPECT_EQ(folder.hostLog().count(QStringLiteral("started")), 2);
 }
 
 TEST_F(KoroboTest, CancelInTheMailCheckQuestionSendsNothing) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace korobo;
 using korobo::test::FakePlatform;
@@ -110,4 +111,72 @@ TEST(HostCommands, TypeTextSendsTheTextLiterally) {
   ASSERT_EQ(fp.host.sent.size(), 1u);
   EXPECT_TRUE(fp.host.sent[0].literal);
   EXPECT_EQ(fp.host.sent[0].events.size(), 10u);  // five characters, each pressed and released
+}
+
+TEST(HostCommands, NothingIsTypedWhileAStartIsInFlight) {
+  const QString busy = u"busy "_qs + kWaitingForHost;
+  struct {
+    const char* what;
+    bool hostWindow, windowAppears;
+    QStringList log;
+    bool ok;
+  } cases[] = {
+      // A host that runs already: the new start hands over to it and ends before any key.
+      {"host running",
+       true,
+       true,
+       {u"start Mimitto20.EXE"_qs, u"settle 3000"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
+        u"activate Mimi"_qs, u"keys ^9"_qs},
+       true},
+      // A host coming up: its window is waited for with a notice, then the command goes on.
+      {"host coming up",
+       false,
+       true,
+       {u"start Mimitto20.EXE"_qs, busy, u"waitWindow Mimi 20000"_qs, u"busy end"_qs,
+        u"settle 3000"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
+        u"keys ^9"_qs},
+       true},
+      // A host that never shows a window: the clear message after the bound, nothing typed.
+      {"no window",
+       false,
+       false,
+       {u"start Mimitto20.EXE"_qs, busy, u"waitWindow Mimi 20000"_qs, u"busy end"_qs,
+        u"settle 0"_qs},
+       false},
+  };
+  for (const auto& c : cases) {
+    FakePlatform fp;
+    fp.host.hostRunning = c.hostWindow;
+    fp.host.windowAppears = c.windowAppears;
+    fp.host.startsStayInFlight = true;
+    HostCommands host(fp.platform);
+    const auto r = host.RunHostCommand(u"^9");
+    EXPECT_EQ(r.has_value(), c.ok) << c.what;
+    if (!r) {
+      EXPECT_EQ(r.error().message, kHostWindowMissing) << c.what;
+    }
+    EXPECT_EQ(fp.log, c.log) << c.what;
+  }
+}
+
+TEST(HostCommands, EveryHostStepWaitsForAStartInFlight) {
+  // The close steps, the activation alone (capture, compact window) and plain typing.
+  const std::function<Result<>(HostCommands&)> steps[] = {
+      [](HostCommands& h) { return h.closeHost(); },
+      [](HostCommands& h) { return h.activateHost(); },
+      [](HostCommands& h) { return h.typeText(u"a"_qs); },
+  };
+  for (const auto& step : steps) {
+    FakePlatform fp;
+    fp.host.startsStayInFlight = true;
+    fp.host.hostRunning = false;
+    HostCommands host(fp.platform);
+    ASSERT_TRUE(host.startHost());
+    EXPECT_EQ(fp.log, QStringList{u"start Mimitto20.EXE"_qs});  // the start alone waits for nothing
+    ASSERT_TRUE(step(host));
+    ASSERT_GE(fp.log.size(), 6);
+    EXPECT_EQ(fp.log[2], u"waitWindow Mimi 20000"_qs);
+    EXPECT_EQ(fp.log[4], u"settle 3000"_qs);
+    EXPECT_FALSE(fp.log[5].startsWith(u"busy"_qs));
+  }
 }
