@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build demo test format bench clean
+.PHONY: deps configure build demo test format bench clean install uninstall
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,6 +24,15 @@ bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKOROBO_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j$(JOBS) --target friends_save_bench album_bench drawers_bench startup_bench
 	@bash bench/run.sh $(BUILD)-bench
+
+# make install HOST=<the host's folder>: korobo into that folder and a desktop menu entry for it.
+install: build
+	@test -n "$(HOST)" || { echo "make install HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }
+	@bash scripts/install-korobo.sh install "$(HOST)" $(BUILD)
+
+uninstall:
+	@test -n "$(HOST)" || { echo "make uninstall HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }
+	@bash scripts/install-korobo.sh uninstall "$(HOST)"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -6,6 +6,9 @@
 #include <QFont>
 
 int main(int argc, char** argv) {
+  // Korobo finds, activates, types into and captures the host's X11 windows: in a Wayland
+  // session it must be an X11 client too (through XWayland), unless the user chose otherwise.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   // Windows come and go (the snack editor closes before the full window is shown again): only
   // the exit buttons end the program.
