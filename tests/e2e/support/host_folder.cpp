@@ -2,6 +2,7 @@
 
 #include "process_control.h"
 #include "wait.h"
+#include "wine_prefix.h"
 
 #include <QFile>
 
@@ -32,12 +33,23 @@ fs::path hostsimExecutable() {
   return fromEnvironment("KOROBO_HOSTSIM_EXE", KOROBO_HOSTSIM_EXE_DEFAULT);
 }
 
+fs::path win32HostExecutable() {
+  return fromEnvironment("KOROBO_WIN32_HOST_EXE", KOROBO_WIN32_HOST_EXE_DEFAULT);
+}
+
 HostFolder::HostFolder() {
   char pattern[] = "/tmp/korobo-e2e-host-XXXXXX";
   if (const char* made = ::mkdtemp(pattern)) path_ = fs::canonical(made);
 }
 
+HostFolder::HostFolder(WinePrefix& prefix) : prefix_(&prefix) {
+  std::string pattern = (prefix.drive_c() / "Mimitto2001-XXXXXX").string();
+  if (const char* made = ::mkdtemp(pattern.data())) path_ = fs::canonical(made);
+}
+
 HostFolder::~HostFolder() {
+  // Wine processes run as the Wine loader, not from this folder: they end with their prefix.
+  if (prefix_) prefix_->endProcesses();
   // Whatever runs from here (the host, korobo) ends with the test; by pid, nothing else.
   for (int round = 0; round < 3; ++round) {
     const auto pids = processesIn(path_);
@@ -52,6 +64,10 @@ fs::path HostFolder::file(const QString& name) const { return path_ / name.toStd
 
 bool HostFolder::addHost(const QString& name) {
   return copyExecutable(hostsimExecutable(), file(name));
+}
+
+bool HostFolder::addWin32Host(const QString& name) {
+  return copyExecutable(win32HostExecutable(), file(name));
 }
 
 bool HostFolder::addKorobo() {

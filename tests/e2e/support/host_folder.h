@@ -11,16 +11,22 @@ namespace korobo::e2e {
 
 using namespace std::chrono_literals;
 
-// Where the built programs are: KOROBO_EXE and KOROBO_HOSTSIM_EXE from the environment (set by
-// CTest), else the paths compiled in. Empty when not known.
+class WinePrefix;
+
+// Where the built programs are: KOROBO_EXE, KOROBO_HOSTSIM_EXE and KOROBO_WIN32_HOST_EXE from the
+// environment (set by CTest), else the paths compiled in. Empty when not known.
 std::filesystem::path koroboExecutable();
 std::filesystem::path hostsimExecutable();
+std::filesystem::path win32HostExecutable();
 
 // A host folder for one test: a temporary folder into which the test copies the stand-in host,
 // korobo and files. The destructor ends every process running from it and removes it.
 class HostFolder {
  public:
   HostFolder();
+  // A host folder inside the prefix's drive_c, for a Windows host. The prefix must outlive the
+  // folder: the destructor ends the prefix's Wine processes first.
+  explicit HostFolder(WinePrefix& prefix);
   ~HostFolder();
   HostFolder(const HostFolder&) = delete;
   HostFolder& operator=(const HostFolder&) = delete;
@@ -30,6 +36,8 @@ class HostFolder {
 
   // Copies the padded stand-in host in as Mimitto20.EXE; false when it is not built.
   bool addHost(const QString& name = QStringLiteral("Mimitto20.EXE"));
+  // Copies the padded Win32 stand-in host in as Mimitto20.EXE; false when it is not built.
+  bool addWin32Host(const QString& name = QStringLiteral("Mimitto20.EXE"));
   // Copies korobo in; false when it is not built.
   bool addKorobo();
   void write(const QString& name, const QByteArray& bytes) const;
@@ -43,6 +51,7 @@ class HostFolder {
 
  private:
   std::filesystem::path path_;
+  WinePrefix* prefix_ = nullptr;
 };
 
 }  // namespace korobo::e2e

@@ -4,8 +4,12 @@
 #include "platform/x11/xlib_error_trap.h"
 #include "wait.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace korobo::e2e {
 
@@ -56,5 +60,26 @@ bool XInput::doubleClickAt(unsigned long window, int x, int y) {
 }
 
 bool XInput::hasFocus(unsigned long window) { return x_->focusIsOn(window); }
+
+bool XInput::isAbove(unsigned long upper, unsigned long lower) {
+  Display* d = x_->display();
+  if (!d) return false;
+  xlib::ErrorTrap trap(d);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Window> stack;  // bottom to top
+  if (XGetWindowProperty(d, x_->root(), x_->atom("_NET_CLIENT_LIST_STACKING"), 0, 4096, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && data) {
+    const auto* windows = reinterpret_cast<const Window*>(data);
+    stack.assign(windows, windows + count);
+  }
+  if (data) XFree(data);
+  const auto up = std::find(stack.begin(), stack.end(), upper);
+  const auto low = std::find(stack.begin(), stack.end(), lower);
+  return up != stack.end() && low != stack.end() && up > low;
+}
 
 }  // namespace korobo::e2e

@@ -37,6 +37,10 @@ class XInput {
   // Whether the keyboard focus is on the window or inside it.
   bool hasFocus(unsigned long window);
 
+  // Whether the window manager stacks upper above lower (_NET_CLIENT_LIST_STACKING); false
+  // when either is not in its list.
+  bool isAbove(unsigned long upper, unsigned long lower);
+
  private:
   std::unique_ptr<xlib::Connection> x_;
 };
