@@ -61,6 +61,8 @@ bool XInput::doubleClickAt(unsigned long window, int x, int y) {
 
 bool XInput::hasFocus(unsigned long window) { return x_->focusIsOn(window); }
 
+bool XInput::activate(unsigned long window) { return x_->activate(window, 2s); }
+
 bool XInput::isAbove(unsigned long upper, unsigned long lower) {
   Display* d = x_->display();
   if (!d) return false;

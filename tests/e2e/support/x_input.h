@@ -34,6 +34,10 @@ class XInput {
   bool clickAt(unsigned long window, int x, int y, int button = 1);
   bool doubleClickAt(unsigned long window, int x, int y);
 
+  // Brings the window to the front with the focus, as a click on it would under a window manager;
+  // a click goes to whatever lies at the point, which may be another window (the host's).
+  bool activate(unsigned long window);
+
   // Whether the keyboard focus is on the window or inside it.
   bool hasFocus(unsigned long window);
 

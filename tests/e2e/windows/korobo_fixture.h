@@ -8,6 +8,7 @@
 #include "qt_print.h"
 #include "wait.h"
 #include "window_probe.h"
+#include "wine_prefix.h"
 #include "x_input.h"
 #include "x_session.h"
 
@@ -22,13 +23,22 @@ namespace korobo::e2e {
 
 inline const std::string kMainTitle = "Korobo Ver1.1";
 
+// Which stand-in host korobo drives: the Qt one, or the Win32 one under Wine in a prefix shared
+// by the tests of this program, or in a new prefix of the test's own that no Wine process has
+// used since it was made (the slow first start).
+enum class HostKind { Qt, Win32, Win32NewPrefix };
+
+std::string hostKindName(const ::testing::TestParamInfo<HostKind>& info);
+
 class KoroboTest : public ::testing::Test {
  protected:
+  explicit KoroboTest(HostKind host = HostKind::Qt);
   void SetUp() override;
 
-  // Starts korobo (without CAP_SYS_TIME) and waits for the window with the title and for the
-  // stand-in host it starts.
-  std::optional<unsigned long> startKorobo(const std::string& title = kMainTitle);
+  // Starts korobo (without CAP_SYS_TIME) and waits for the window with the title and, unless
+  // told otherwise, for the stand-in host it starts to be ready.
+  std::optional<unsigned long> startKorobo(const std::string& title = kMainTitle,
+                                           bool waitForHost = true);
 
   // Clicks the middle of a control given in twips; clientWidthTwips tells the scale.
   bool click(unsigned long window, const TwipsRect& control, int clientWidthTwips, int button = 1);
@@ -41,11 +51,23 @@ class KoroboTest : public ::testing::Test {
 
   bool koroboEnds();
 
+  // Clicks お風呂 as soon as Korobo shows, while the host it started may still be coming up.
+  void firstCommandRightAfterTheStart();
+
+  HostKind hostKind;
   XSession session;
-  HostFolder folder;
+  std::unique_ptr<WinePrefix> ownPrefix;  // for HostKind::Win32NewPrefix
+  std::unique_ptr<HostFolder> ownFolder;
+  HostFolder& folder;
   XInput input;
   std::unique_ptr<ChildProcess> korobo;
   std::unique_ptr<X11HostControl> keyboard;  // one for the whole test: it learns who answers
+};
+
+// The tests that matter as much under Wine as with the Qt stand-in run on each host.
+class KoroboOnEachHost : public KoroboTest, public ::testing::WithParamInterface<HostKind> {
+ protected:
+  KoroboOnEachHost() : KoroboTest(GetParam()) {}
 };
 
 }  // namespace korobo::e2e

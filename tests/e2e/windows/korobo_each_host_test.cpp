@@ -1,0 +1,228 @@
+// The tests that matter as much for the real host under Wine as for the Qt stand-in. Built twice:
+// once with the Qt stand-in (a CTest test per case), once with the Win32 one under Wine (one
+// program sharing one Wine prefix, KOROBO_E2E_UNDER_WINE).
+
+#include "korobo_controls.h"
+#include "korobo_fixture.h"
+
+#include "friends/friends_book.h"
+#include "remote/key_notation.h"
+#include "support/book_fixture.h"
+
+#include <QImage>
+
+#include <filesystem>
+
+namespace korobo::e2e {
+
+void KoroboTest::firstCommandRightAfterTheStart() {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo(kMainTitle, false);
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kBath, kMainWidth));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command bath"), 1, 30s));
+}
+
+namespace {
+
+// Every printable ASCII character, the space inside (a log line keeps no trailing blank).
+QByteArray everyPrintableAscii() {
+  QByteArray address = "a";
+  for (char c = 0x20; c < 0x7f; ++c) address += c;
+  return address;
+}
+
+TEST_P(KoroboOnEachHost, RemoteButtonsTypeTheHostsShortcuts) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const struct {
+    TwipsRect button;
+    QStringList keys;
+  } cases[] = {
+      {kBath, {QStringLiteral("key Ctrl+9"), QStringLiteral("command bath")}},
+      {kHowIsPet, {QStringLiteral("key Ctrl+I"), QStringLiteral("command how-is-pet")}},
+      {kInbox,
+       {QStringLiteral("key Alt+F"), QStringLiteral("key Alt+L"), QStringLiteral("command inbox")}},
+      {kSnack, {QStringLiteral("key Ctrl+H"), QStringLiteral("command snack")}},
+      {kMailCheck,
+       {QStringLiteral("key Alt+F"), QStringLiteral("key Alt+M"),
+        QStringLiteral("command mail-check")}},
+  };
+  for (const auto& c : cases) {
+    const int from = static_cast<int>(folder.hostLog().size());
+    ASSERT_TRUE(click(*main, c.button, kMainWidth));
+    ASSERT_TRUE(waitUntil([&] { return hostLogFrom(from).contains(c.keys.last()); }))
+        << c.keys.last().toStdString();
+    QStringList got = hostLogFrom(from);
+    got.removeAll(QStringLiteral("key Alt+Down"));  // the preliminary keys
+    got.removeAll(QStringLiteral("mail-counts friends=2"));
+    EXPECT_EQ(got, c.keys);
+  }
+  // The mail check raised the counts in the friends book.
+  EXPECT_TRUE(waitUntil([&] {
+    const auto book = parseBook(folder.read(kFriendsBookName)).records;
+    return !book.empty() && book.front().count == 301;
+  }));
+}
+
+TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) {
+  const QByteArray address = everyPrintableAscii();
+  folder.write(
+      kFriendsBookName,
+      writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                  "taro@example.jp", 300),
+                 test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"), address, 12),
+                 test::bookRecord(0, QString(), QStringLiteral("じろう"), "jiro@example.jp", 0)}));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
+  const QString expected = QStringLiteral("mail-window address=") + QString::fromLatin1(address);
+  for (int i = 1; i <= 10; ++i) {
+    ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+    ASSERT_TRUE(waitUntil([&] {
+      return folder.hostLog().filter(QStringLiteral("mail-window address=")).size() >= i;
+    })) << "Return "
+        << i;
+  }
+  const QStringList mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
+  EXPECT_EQ(mailed, QStringList(10, expected));
+}
+
+TEST_P(KoroboOnEachHost, ACommandAfterTheHostWasClosedStartsItAndWaitsForItsWindow) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(typeInto(QStringLiteral("Mimitto2001"), QStringLiteral("%({F4})")));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
+  ASSERT_TRUE(waitUntil([&] { return !hostWindow().has_value(); }));
+  ASSERT_TRUE(click(*main, kBath, kMainWidth));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
+  EXPECT_EQ(folder.hostLog().count(QStringLiteral("started")), 2);
+}
+
+TEST_P(KoroboOnEachHost, CancelInTheMailCheckQuestionSendsNothing) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const int from = static_cast<int>(folder.hostLog().size());
+  ASSERT_TRUE(click(*main, kMailCheck, kMainWidth));
+  const std::string question = "メールチェックをしようとしています";
+  ASSERT_TRUE(input.waitForWindow(question));
+  ASSERT_TRUE(typeInto(QString::fromStdString(question), QStringLiteral("{ESC}")));
+  ASSERT_TRUE(input.waitForWindowGone(question));
+  // Another command goes through, and nothing of the mail check came before it.
+  ASSERT_TRUE(click(*main, kBath, kMainWidth));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
+  EXPECT_FALSE(hostLogFrom(from).contains(QStringLiteral("command mail-check")));
+  EXPECT_FALSE(hostLogFrom(from).contains(QStringLiteral("key Alt+M")));
+}
+
+TEST_P(KoroboOnEachHost, ExitClosesTheHostWhenAsked) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "1", "1", "0"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kEnd, kMainWidth));
+  ASSERT_TRUE(koroboEnds());
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command close")));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
+  EXPECT_TRUE(folder.read(QStringLiteral("TOMOMEMO.INI")).endsWith(",\"0\",\"1\",\"1\",\"0\"\r\n"));
+}
+
+TEST_P(KoroboOnEachHost, PictureOfTheHostIsAsLargeAsItsFrame) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const auto host = hostWindow();
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(click(*main, kTakePicture, kMainWidth));
+  const auto pictures = folder.file(QStringLiteral("PICTURE"));
+  std::filesystem::path picture;
+  ASSERT_TRUE(waitUntil([&] {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures, ec))
+      if (entry.path().extension() == ".BMP") picture = entry.path();
+    return !picture.empty();
+  }));
+  xlib::Connection x;
+  const auto frame = x.frameRect(*host);
+  ASSERT_TRUE(frame);
+  const QImage image(QString::fromStdString(picture.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), frame->width);
+  EXPECT_EQ(image.height(), frame->height);
+  EXPECT_EQ(picture.filename().string().size(), std::string("yymmddhhmmss.BMP").size());
+}
+
+TEST_P(KoroboOnEachHost, NewDrawerLabelsAreWrittenAndShownByTheRestartedHost) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kDrawers, kMainWidth));
+  const auto opening = input.waitForWindow("引き出しラベル（オープニング）");
+  ASSERT_TRUE(opening);
+  ASSERT_TRUE(input.waitForWindowGone(kMainTitle));
+  // 先へ進む closes the host before the executable is touched.
+  ASSERT_TRUE(click(*opening, TwipsRect{765, 4440, 1815, 495}, 5400));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
+  const auto patcher = input.waitForWindow("引き出しラベルVer0.3.6");
+  ASSERT_TRUE(patcher);
+  // 名前を変える！ is drawn grey until an executable has been read.
+  const auto rect = clientRect(*patcher);
+  ASSERT_TRUE(rect);
+  const double tpp = 6465.0 / rect->width;
+  const auto writeButtonEnabled = [&] {
+    return hasDarkPixels(*patcher, static_cast<int>(1300 / tpp), static_cast<int>(6820 / tpp),
+                         static_cast<int>(1700 / tpp), static_cast<int>(415 / tpp));
+  };
+  ASSERT_TRUE(waitUntil([&] { return !writeButtonEnabled(); }));
+  ASSERT_TRUE(click(*patcher, TwipsRect{4545, 390, 1800, 375}, 6465));
+  const auto dialog = input.waitForWindow("ファイルを開く");
+  ASSERT_TRUE(dialog);
+  const QString exe = QString::fromStdString(folder.file(QStringLiteral("Mimitto20.EXE")).string());
+  keyboard = std::make_unique<X11HostControl>();
+  ASSERT_TRUE(keyboard->activate(QStringLiteral("ファイルを開く")));
+  ASSERT_TRUE(keyboard->sendKeys(literalText(exe)));
+  // Tab takes the focus out of the name box, which closes its completer list; Return then
+  // presses the dialog's default button.
+  ASSERT_TRUE(typeInto(QStringLiteral("ファイルを開く"), QStringLiteral("{TAB}~")));
+  ASSERT_TRUE(waitUntil([&] { return !isViewable(*dialog); }));
+  // Typing before the executable has been read would be overwritten by the labels read.
+  ASSERT_TRUE(waitUntil(writeButtonEnabled));
+  // The first received-mail drawer (yellow): its field under its caption.
+  ASSERT_TRUE(click(*patcher, TwipsRect{120, 2835, 1905, 315}, 6465));
+  ASSERT_TRUE(typeInto(QStringLiteral("引き出しラベルVer0.3.6"), QStringLiteral("^a")));
+  ASSERT_TRUE(keyboard->activate(QStringLiteral("引き出しラベルVer0.3.6")));
+  ASSERT_TRUE(keyboard->sendKeys(literalText(QStringLiteral("abc"))));
+  ASSERT_TRUE(click(*patcher, TwipsRect{1200, 6720, 1905, 615}, 6465));
+
+  // The host comes back with the new label; the file kept its length.
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("started"), 2));
+  ASSERT_TRUE(waitUntil([&] {
+    const QStringList log = folder.hostLog();
+    return log.filter(QStringLiteral("labels ")).size() >= 2;
+  }));
+  const QString labels = folder.hostLog().filter(QStringLiteral("labels ")).last();
+  EXPECT_TRUE(labels.startsWith(QStringLiteral("labels \u3000ａｂｃ\u3000\u3000|")))
+      << labels.toStdString();
+  EXPECT_EQ(folder.read(QStringLiteral("Mimitto20.EXE")).size(), 4941824);
+  EXPECT_TRUE(input.waitForWindow(kMainTitle));
+}
+
+TEST_P(KoroboOnEachHost, TheFirstCommandRightAfterTheStartWaitsForTheHostsWindow) {
+  firstCommandRightAfterTheStart();
+}
+
+#ifdef KOROBO_E2E_UNDER_WINE
+INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Win32), hostKindName);
+
+// The slow first start of a new prefix matters only for the command that waits for it.
+class KoroboInANewPrefix : public KoroboOnEachHost {};
+TEST_P(KoroboInANewPrefix, TheFirstCommandRightAfterTheStartWaitsForTheHostsWindow) {
+  firstCommandRightAfterTheStart();
+}
+INSTANTIATE_TEST_SUITE_P(Host, KoroboInANewPrefix, ::testing::Values(HostKind::Win32NewPrefix),
+                         hostKindName);
+#else
+INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Qt), hostKindName);
+#endif
+
+}  // namespace
+}  // namespace korobo::e2e
