@@ -10,7 +10,9 @@ FileFaultPlan::FileFaultPlan(Options options)
           [this](FileStep step, const std::filesystem::path& target) {
             const StepOn here{step, toQString(target.filename())};
             const bool failIt = (options_.failIndex && *options_.failIndex == steps_.size()) ||
-                                (options_.failEvery && *options_.failEvery == here);
+                                (options_.failEvery && options_.failEvery->step == step &&
+                                 (options_.failEvery->fileName.isEmpty() ||
+                                  options_.failEvery->fileName == here.fileName));
             steps_.push_back(here);
             fired_ = fired_ || failIt;
             return failIt ? options_.error : 0;

@@ -25,7 +25,8 @@ struct StepOn {
 
 // While it lives, records every step the file layer takes and fails the ones asked for:
 //   failIndex  the step at this index of the run (0-based, over all steps and files), once;
-//   failEvery  every occurrence of this step on this file (a read-only file, a full disk).
+//   failEvery  every occurrence of this step on this file, or on any file when its name is empty
+//              (a read-only file or folder, a full disk).
 // withoutUnnamedFiles runs the layer as on a file system without O_TMPFILE.
 struct FileFaultOptions {
   std::optional<std::size_t> failIndex;
@@ -37,7 +38,7 @@ struct FileFaultOptions {
     failIndex = index;
     return *this;
   }
-  FileFaultOptions& failAlways(FileStep step, const QString& fileName) {
+  FileFaultOptions& failAlways(FileStep step, const QString& fileName = {}) {
     failEvery = StepOn{step, fileName};
     return *this;
   }
