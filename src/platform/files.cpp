@@ -77,7 +77,7 @@ Result<> createIfMissing(const fs::path& path) {
     err = errno;
   }
   if (err == EEXIST) return {};  // made meanwhile by someone else: as good
-  return fail(fileErrorText(QStringLiteral("作成"), path, err));
+  return fail(fileErrorText(QStringLiteral("書き込み"), path, err));
 }
 
 }  // namespace korobo

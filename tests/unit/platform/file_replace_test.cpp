@@ -154,7 +154,7 @@ TEST(CreateIfMissing, NeverOpensAFileThatIsThere) {
   FileFaultPlan refusing(FileFaultOptions().failAlways(FileStep::Open, QStringLiteral("new")));
   const auto created = createIfMissing(folder.file(QStringLiteral("new")));
   ASSERT_FALSE(created);
-  EXPECT_TRUE(created.error().message.startsWith(QStringLiteral("作成できませんでした: new")));
+  EXPECT_TRUE(created.error().message.startsWith(QStringLiteral("書き込みできませんでした: new")));
   EXPECT_TRUE(createIfMissing(folder.file(QStringLiteral("other"))));
   EXPECT_TRUE(folder.exists(QStringLiteral("other")));
 }
