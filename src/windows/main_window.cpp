@@ -223,8 +223,9 @@ bool Main::Form_Load() {
   if (auto read = readSettingsFile(platform_.programFolder)) {
     settings_ = *read;
   } else {
-    notices.append(QStringLiteral("設定を読み込めなかったので、初めての起動と同じ設定で始めます。\n") +
-                   read.error().message);
+    notices.append(
+        QStringLiteral("設定を読み込めなかったので、初めての起動と同じ設定で始めます。\n") +
+        read.error().message);
   }
   Check1->setChecked(settings_.keepInFront == QStringLiteral("1"));
   Check2->setChecked(settings_.closeHostToo == QStringLiteral("1"));
@@ -237,9 +238,10 @@ bool Main::Form_Load() {
   }
   notices += editor_->notices();
   if (auto can = checkCanReplace(settingsFilePath(platform_.programFolder)); !can)
-    notices.append(QStringLiteral("このフォルダかファイルに書き込めないので、終了のとき設定（ウィンドウの"
-                                  "位置とオプション）を保存できません。\n") +
-                   can.error().message);
+    notices.append(
+        QStringLiteral("このフォルダかファイルに書き込めないので、終了のとき設定（ウィンドウの"
+                       "位置とオプション）を保存できません。\n") +
+        can.error().message);
   if (settings_.windowMode == QStringLiteral("0")) {
     // The compact window was in use when the program last ended.
     if (auto again = host_.startHost(); !again) platform_.dialogs.notify(again.error().message);
