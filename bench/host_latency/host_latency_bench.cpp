@@ -49,7 +49,7 @@ double median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] void die(const std::string& what) {
   std::fprintf(stderr, "host_latency_bench: %s\n", what.c_str());
   std::exit(1);
 }
@@ -69,6 +69,8 @@ int countPrefix(const HostFolder& folder, const QString& prefix) {
 }
 
 bool click(XInput& input, unsigned long window, const TwipsRect& control) {
+  // The host's window may lie over Korobo's: bring Korobo forward first, as a user would.
+  if (!input.activate(window)) return false;
   const auto rect = clientRect(window);
   if (!rect || rect->width == 0) return false;
   const double tpp = static_cast<double>(kMainWidth) / rect->width;
@@ -96,16 +98,16 @@ struct Run {
                                             std::vector<std::string>{}, true);
     const auto shown = input.waitForWindow(kMainTitle, 30s);
     if (!shown || !waitUntil([&] { return clientRect(*shown).has_value(); }))
-      fail("korobo did not show");
+      die("korobo did not show");
     window = *shown;
-    if (!click(input, window, kBath)) fail("no click");
-    if (!waitLog(folder, QStringLiteral("command bath"), before + 1)) fail("no command");
+    if (!click(input, window, kBath)) die("no click");
+    if (!waitLog(folder, QStringLiteral("command bath"), before + 1)) die("no command");
     return msSince(start);
   }
 
   void end() {
     click(input, window, kEnd);
-    if (!korobo->waitForExit(20s)) fail("korobo did not end");
+    if (!korobo->waitForExit(20s)) die("korobo did not end");
     korobo.reset();
   }
 };
@@ -126,22 +128,22 @@ Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs)
   for (int i = 0; i < runs; ++i) {
     const int before = static_cast<int>(folder.hostLog().count(QStringLiteral("command bath")));
     const auto start = Clock::now();
-    if (!click(input, run.window, kBath)) fail("no click");
-    if (!waitLog(folder, QStringLiteral("command bath"), before + 1)) fail("no bath");
+    if (!click(input, run.window, kBath)) die("no click");
+    if (!waitLog(folder, QStringLiteral("command bath"), before + 1)) die("no bath");
     f.click.push_back(msSince(start));
   }
 
-  if (!click(input, run.window, kSecondFriend)) fail("no click");
+  if (!click(input, run.window, kSecondFriend)) die("no click");
   X11HostControl keyboard;
   const auto returnKey = parseKeyString(u"~");
   for (int i = 0; i < runs; ++i) {
     const int before = countPrefix(folder, QStringLiteral("mail-window address="));
-    if (!keyboard.activate(QString::fromStdString(kMainTitle))) fail("korobo not activated");
+    if (!keyboard.activate(QString::fromStdString(kMainTitle))) die("korobo not activated");
     const auto start = Clock::now();
-    if (!keyboard.sendKeys(*returnKey)) fail("no Return");
+    if (!keyboard.sendKeys(*returnKey)) die("no Return");
     const auto deadline = Clock::now() + 60s;
     while (countPrefix(folder, QStringLiteral("mail-window address=")) <= before) {
-      if (Clock::now() > deadline) fail("no address");
+      if (Clock::now() > deadline) die("no address");
       std::this_thread::sleep_for(1ms);
     }
     f.returnToTab.push_back(msSince(start));
@@ -162,30 +164,31 @@ void addFriends(HostFolder& folder) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  if (auto reason = wineUnavailable()) fail(*reason);
-  if (win32HostExecutable().empty()) fail("the Win32 stand-in host is not built");
+  if (auto reason = wineUnavailable()) die(*reason);
+  if (win32HostExecutable().empty()) die("the Win32 stand-in host is not built");
   ::unsetenv("WINEPREFIX");
   XSession session(true);
-  if (!session.ok()) fail(session.error());
+  if (!session.ok()) die(session.error());
   XInput input;
 
   Figures qt;
   {
     HostFolder folder;
-    if (!folder.addHost() || !folder.addKorobo()) fail("korobo or the Qt stand-in is not built");
+    if (!folder.addHost() || !folder.addKorobo()) die("korobo or the Qt stand-in is not built");
     addFriends(folder);
     qt = measure(input, folder, nullptr, runs);
   }
   Figures wine;
   {
     WinePrefix prefix;
-    if (!prefix.ok()) fail(prefix.error());
+    if (!prefix.ok()) die(prefix.error());
     HostFolder folder(prefix);
-    if (!folder.addWin32Host() || !folder.addKorobo()) fail("the Win32 stand-in is not built");
+    if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
     addFriends(folder);
     wine = measure(input, folder, &prefix, runs);
   }
 
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::printf("host_latency_bench: medians of %d runs, ms (openbox, Xvfb)\n", runs);
   std::printf("%-36s %10s %12s %8s\n", "measure", "Qt host", "Wine host", "ratio");
   const auto row = [](const char* name, double a, double b) {
