@@ -8,3 +8,7 @@ for b in friends_save_bench album_bench drawers_bench; do
 done
 echo "== startup_bench"
 "$build/bench/startup_bench" 15
+if [ -x "$build/bench/wine_host_bench" ]; then
+  echo "== wine_host_bench"
+  "$build/bench/wine_host_bench" 5
+fi

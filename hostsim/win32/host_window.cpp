@@ -3,6 +3,7 @@
 #include "book_file.h"
 #include "drawer_labels.h"
 
+#include <iterator>
 #include <variant>
 
 namespace hostsim::win32 {

@@ -1,5 +1,7 @@
 #include "key_watcher.h"
 
+#include <utility>
+
 namespace hostsim::win32 {
 
 namespace {
