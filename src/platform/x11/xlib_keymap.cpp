@@ -44,7 +44,7 @@ std::optional<KeyPlace> Keymap::find(KeySymbol wanted) const {
 }
 
 unsigned char Keymap::spare() const {
-  for (int code = max_; code >= min_; --code) {
+  for (int code = min_; code <= max_; ++code) {
     bool empty = true;
     for (int level = 0; level < per_ && empty; ++level) empty = at(code, level) == NoSymbol;
     if (empty) return static_cast<unsigned char>(code);

@@ -33,7 +33,9 @@ class Keymap {
   // key. A capital letter may sit only as the lower case of a letter key; Shift gives it then.
   std::optional<KeyPlace> find(KeySymbol wanted) const;
 
-  // A key with nothing on it, highest first; the last key when every key is in use.
+  // A key with nothing on it, lowest first; the last key when every key is in use. Wine reads
+  // a character from a low key given a keysym for the moment, but takes the highest ones for
+  // keys of no Windows key (VK_NONAME, no character).
   unsigned char spare() const;
   std::vector<KeySymbol> symsOf(int code) const;
   int perCode() const { return per_; }

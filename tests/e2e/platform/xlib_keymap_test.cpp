@@ -53,9 +53,9 @@ TEST(XlibKeymapTest, CharactersAreTypedWhereARealKeyboardHasThem) {
   for (const auto& c : cases) EXPECT_EQ(keymap.find(c.sym), c.place) << std::hex << c.sym;
 }
 
-TEST(XlibKeymapTest, SpareKeyIsTheHighestEmptyOne) {
+TEST(XlibKeymapTest, SpareKeyIsTheLowestEmptyOne) {
   const Keymap keymap = evdevLike();
-  EXPECT_EQ(keymap.spare(), 255);
+  EXPECT_EQ(keymap.spare(), 8);
   EXPECT_EQ(keymap.symsOf(18), (std::vector<KeySymbol>{XK_9, XK_parenleft, NoSymbol, NoSymbol}));
 }
 

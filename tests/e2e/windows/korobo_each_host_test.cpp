@@ -89,6 +89,20 @@ TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) {
   EXPECT_EQ(mailed, QStringList(10, expected));
 }
 
+TEST_P(KoroboOnEachHost, ACharacterNoKeyCarriesArrivesThroughASpareKey) {
+  // Bytes A1-DF of an address are half-width katakana: no key of a US keymap carries them, so
+  // each goes on a spare key for the moment, which the host (Wine too) must read.
+  folder.write(kFriendsBookName,
+               writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                           QByteArray("k\xb1\xb2@example.jp"), 300)}));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
+  ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("mail-window address=kｱｲ@example.jp")))
+      << folder.hostLog().join(u'\n').toStdString();
+}
+
 TEST_P(KoroboOnEachHost, ACommandAfterTheHostWasClosedStartsItAndWaitsForItsWindow) {
   folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
   const auto main = startKorobo();
