@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "remote/remote_command.h"
+#include "remote/stale_input.h"
 
 #include <charconv>
 #include <cmath>
@@ -121,6 +122,8 @@ void CallBack::run(const QString& noConnectionCheck,
         p.dialogs.messageBox(callBackPrompt(), MsgStyle::OkCancelExclamation, kCallBackTitle));
   if (answer != QStringLiteral("1")) return;
 
+  // Declared first, so it ends last: what was clicked during the 22 seconds is dropped.
+  StaleInputGuard dropQueuedInput;
   DateShift shift(p.clock);
   Result<> r = shift.forward();
   if (r) r = host_.RunHostCommand(keyStringOf(RemoteCommand::MailCheck));

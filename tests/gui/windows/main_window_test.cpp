@@ -249,3 +249,39 @@ TEST_F(MainWindowTest, ShrinkAndExpandSwitchWindowsKeepingTheCompactOne) {
   QTest::mouseClick(main->shrink, Qt::LeftButton);
   EXPECT_EQ(main->smallForm(), small);  // loaded once, shown again
 }
+
+// A click on the button and a key typed while the call-back holds the window wait in the event
+// queue; once it ends they must not start a second call-back.
+TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
+  writeSettings("\" 0\",\" 0\",,,\"1\",\"1\"\r\n");  // no confirmation
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  main->show();
+  fake.clock.autoStep = 5.0;
+  fake.log.clear();
+  const QPoint centre = main->Command2->rect().center();
+  const auto post = [&](QEvent::Type type) {
+    QCoreApplication::postEvent(
+        main->Command2,
+        new QMouseEvent(type, centre, main->Command2->mapToGlobal(centre), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier));
+  };
+  post(QEvent::MouseButtonPress);
+  post(QEvent::MouseButtonRelease);
+  QCoreApplication::postEvent(main->Command2,
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+  QCoreApplication::postEvent(main->Command2,
+                              new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+
+  main->Command2_Click();
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 2)
+      << fake.log.join(u'\n').toStdString();
+  EXPECT_EQ(fake.log.count(QStringLiteral("keys %(FM)")), 1);
+
+  // Input after the call-back has ended is handled as usual.
+  QTest::mouseClick(main->Command2, Qt::LeftButton);
+  EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 4);
+}
