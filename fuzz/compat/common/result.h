@@ -2,10 +2,12 @@
 
 // The fuzz targets are built with clang, whose older releases (Debian 12 ships clang 14) cannot
 // use libstdc++'s std::expected. There this stand-in takes the place of src/common/result.h for
-// the few sources a fuzz target compiles; it offers only what those sources use.
+// the few sources a fuzz target compiles; it offers only what those sources use. The main build
+// compiles those sources against it too (KOROBO_RESULT_STANDIN, tests/CMakeLists.txt), so a
+// source that starts using more of std::expected fails there, not only in the fuzz build.
 #include <version>
 
-#if defined(__cpp_lib_expected)
+#if defined(__cpp_lib_expected) && !defined(KOROBO_RESULT_STANDIN)
 #include "../../../src/common/result.h"
 #else
 
