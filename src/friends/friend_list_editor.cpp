@@ -3,6 +3,7 @@
 #include "friends/friends_book_load.h"
 #include "friends/friends_book_save.h"
 #include "friends/memo_file.h"
+#include "platform/files.h"
 
 namespace korobo {
 
@@ -11,22 +12,50 @@ FriendListEditor::FriendListEditor(FriendListView& view, Platform& platform)
 
 Result<> FriendListEditor::load(LoadMode mode) {
   selected_ = -1;
+  notices_.clear();
+  saveRefusal_.clear();
   const bool full = mode == LoadMode::Full;
   auto loaded = loadFriendsBook(platform_.programFolder, full, table_);
   if (loaded && full) {
-    auto memos = readMemoFile(platform_.programFolder, table_.count());
-    if (memos) {
-      for (int i = 0; i < table_.count(); ++i) table_.at(i).memo = (*memos)[i];
-    } else {
-      loaded = fail(QStringLiteral("メモのファイルを読めませんでした。\n") + memos.error().message);
-    }
+    notices_ = *loaded;
+    loadMemos();
+    checkSaveTargets();
   }
   if (!loaded) table_.clear();
 
   view_.setListItems(table_.names());
   select(table_.count() > 0 ? 0 : -1);
   if (table_.count() == 0) view_.clearFields();
-  return loaded;
+  if (!loaded) return fail(loaded.error().message);
+  return {};
+}
+
+void FriendListEditor::loadMemos() {
+  std::vector<MemoRecord> friends;
+  friends.reserve(static_cast<std::size_t>(table_.count()));
+  for (int i = 0; i < table_.count(); ++i)
+    friends.push_back({table_.at(i).name, table_.at(i).address, {}});
+  auto memos = readMemoFile(platform_.programFolder, friends);
+  if (!memos) {
+    // Saving now would replace memos that were never read by empty ones.
+    saveRefusal_ = QStringLiteral("メモのファイルを読み込めなかったので、セーブできません。\n") +
+                   memos.error().message;
+    notices_.append(QStringLiteral("メモのファイルを読み込めなかったので、メモは空のまま表示し、"
+                                   "セーブはしません。\n") +
+                    memos.error().message);
+    return;
+  }
+  for (int i = 0; i < table_.count(); ++i) table_.at(i).memo = (*memos)[i];
+}
+
+void FriendListEditor::checkSaveTargets() {
+  QStringList reasons;
+  for (const QString& name : {kFriendsBookName, kMemoFileName})
+    if (auto can = checkCanReplace(platform_.programFolder / toPath(name)); !can)
+      reasons.append(can.error().message);
+  if (!reasons.isEmpty())
+    notices_.append(QStringLiteral("このフォルダかファイルに書き込めないので、セーブできません。\n") +
+                    reasons.join(u'\n'));
 }
 
 std::optional<QString> FriendListEditor::selectedAddress() const {
@@ -118,7 +147,8 @@ void FriendListEditor::Down_Click() {
 void FriendListEditor::allswap(int a, int b) { table_.swap(a, b); }
 
 Result<> FriendListEditor::Command1_Click() {
-  auto saved = saveFriendsBook(platform_.programFolder, table_);
+  auto saved = saveRefusal_.isEmpty() ? saveFriendsBook(platform_.programFolder, table_)
+                                      : fail(saveRefusal_);
   if (!saved) platform_.dialogs.showError(kCaption, saved.error().message);
   return saved;
 }

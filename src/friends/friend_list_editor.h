@@ -17,12 +17,15 @@ class FriendListEditor {
  public:
   FriendListEditor(FriendListView& view, Platform& platform);
 
-  // Start-up: with backup, copies "おともだち帳" to "おともだち帳.original" first; reads the book;
-  // with memos, creates "おともだち帳.memo" if missing and gives each friend its memo; fills the
-  // list; selects the first friend and shows it (an empty book leaves nothing selected and the
-  // boxes empty). Fails with a Japanese message naming the reason.
-  enum class LoadMode { Full /*Main*/, Compact /*SmallForm: no backup, no memo*/ };
+  // Start-up: with backup, refreshes "おともだち帳.original" first; reads the book; with memos,
+  // creates "おともだち帳.memo" if missing and gives each friend its memo; fills the list; selects
+  // the first friend and shows it (an empty book leaves nothing selected and the boxes empty).
+  // Fails with a Japanese message only when the book cannot be read. What the user should know
+  // (a damaged book, the backup kept or not made, files the save cannot write, a memo file that
+  // cannot be read, after which the save refuses) is left in notices().
+  enum class LoadMode { Full /*Main*/, Compact /*SmallForm: no backup, no memo, no notices*/ };
   Result<> load(LoadMode mode);
+  const QStringList& notices() const { return notices_; }
 
   const FriendTable& table() const { return table_; }
   int selected() const { return selected_; }  // -1 when none
@@ -47,11 +50,15 @@ class FriendListEditor {
 
  private:
   void select(int index);
+  void loadMemos();
+  void checkSaveTargets();
 
   FriendListView& view_;
   Platform& platform_;
   FriendTable table_;
   int selected_ = -1;
+  QStringList notices_;
+  QString saveRefusal_;  // why the save may not run, when it may not
 };
 
 }  // namespace korobo

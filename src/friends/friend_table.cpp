@@ -30,6 +30,7 @@ void FriendTable::swap(int a, int b) {
 void FriendTable::clear() {
   slots_.clear();
   overflow_.clear();
+  trailing_.clear();
 }
 
 void FriendTable::setFromBook(const std::vector<BookRecord>& records) {

@@ -10,8 +10,9 @@
 namespace korobo {
 
 // A main window's friends: up to 1000 slots in list order, each with what its record carried
-// from the book, plus the records of a book longer than 1000 that the table cannot hold (kept
-// so that a save writes them back after the table's records instead of dropping them).
+// from the book, plus what of the book the table cannot hold: the records beyond 1000, and the
+// bytes after the last complete record of a damaged book. A save writes both back after the
+// table's records instead of dropping them.
 class FriendTable {
  public:
   static constexpr int kCapacity = 1000;
@@ -38,6 +39,9 @@ class FriendTable {
   const std::vector<BookRecord>& overflow() const { return overflow_; }
   std::vector<BookRecord>& overflow() { return overflow_; }
 
+  const QByteArray& trailingBytes() const { return trailing_; }
+  void setTrailingBytes(QByteArray bytes) { trailing_ = std::move(bytes); }
+
  private:
   struct Slot {
     FriendEntry entry;
@@ -45,6 +49,7 @@ class FriendTable {
   };
   std::vector<Slot> slots_;
   std::vector<BookRecord> overflow_;
+  QByteArray trailing_;
 };
 
 }  // namespace korobo

@@ -2,10 +2,44 @@
 
 #include "platform/files.h"
 
+#include <optional>
+
 namespace korobo {
 
-Result<> loadFriendsBook(const std::filesystem::path& programFolder, bool withBackup,
-                         FriendTable& table) {
+namespace {
+
+const QString kBackupName = kFriendsBookName + QStringLiteral(".original");
+
+bool completeAndNotEmpty(const QByteArray& bytes) {
+  return !bytes.isEmpty() && !parseBook(bytes).truncated;
+}
+
+// What became of the backup, when the user should hear of it.
+std::optional<QString> refreshBackup(const std::filesystem::path& bookPath,
+                                     const QByteArray& bytes) {
+  const auto backupPath = bookPath.parent_path() / toPath(kBackupName);
+  if (!completeAndNotEmpty(bytes)) {
+    std::error_code ec;
+    if (std::filesystem::exists(backupPath, ec)) {
+      const auto old = readWholeFile(backupPath);
+      if (old && completeAndNotEmpty(*old))
+        return QStringLiteral(
+                   "おともだち帳が空か壊れているので、前のバックアップ（%1）を上書きせずに残し"
+                   "ました。")
+            .arg(kBackupName);
+    }
+  }
+  if (auto copied = writeFileAtomically(backupPath, bytes); !copied)
+    return QStringLiteral("おともだち帳のバックアップ（%1）を作れませんでした。\n")
+               .arg(kBackupName) +
+           copied.error().message;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<QStringList> loadFriendsBook(const std::filesystem::path& programFolder, bool withBackup,
+                                    FriendTable& table) {
   table.clear();
   const auto bookPath = programFolder / toPath(kFriendsBookName);
   std::error_code ec;
@@ -15,16 +49,21 @@ Result<> loadFriendsBook(const std::filesystem::path& programFolder, bool withBa
                     .arg(kFriendsBookName));
   auto bytes = readWholeFile(bookPath);
   if (!bytes) return fail(bytes.error().message);
+
+  QStringList notices;
   if (withBackup) {
-    // The copy is made from the bytes loaded, so it is exactly the book this run started from.
-    auto backupPath = bookPath;
-    backupPath += ".original";
-    if (auto copied = writeFileAtomically(backupPath, *bytes); !copied)
-      return fail(QStringLiteral("おともだち帳のバックアップを作れませんでした。\n") +
-                  copied.error().message);
+    if (auto notice = refreshBackup(bookPath, *bytes)) notices.append(*notice);
   }
-  table.setFromBook(parseBook(*bytes).records);
-  return {};
+  const BookContents contents = parseBook(*bytes);
+  table.setFromBook(contents.records);
+  if (contents.truncated) {
+    table.setTrailingBytes(bytes->mid(contents.usedBytes));
+    notices.append(
+        QStringLiteral("おともだち帳が壊れているようです。終わりの %1 バイトはおともだちとして"
+                       "読めませんでした。このバイトはセーブしても変えずに残します。")
+            .arg(bytes->size() - contents.usedBytes));
+  }
+  return notices;
 }
 
 }  // namespace korobo

@@ -22,6 +22,17 @@ void takeOverCounts(FriendTable& table, const std::vector<CountRecord>& onDisk) 
   }
 }
 
+namespace {
+
+const QString kNothingWritten =
+    QStringLiteral("おともだち帳もメモ（%1）も書き換えていません。前のままです。").arg(kMemoFileName);
+
+Result<> notSaved(const QString& reason) {
+  return fail(QStringLiteral("セーブできませんでした。\n") + reason + u'\n' + kNothingWritten);
+}
+
+}  // namespace
+
 Result<> saveFriendsBook(const std::filesystem::path& programFolder, FriendTable& table) {
   // Everything that can refuse a friend is checked before any file is written.
   std::vector<BookRecord> records;
@@ -30,30 +41,36 @@ Result<> saveFriendsBook(const std::filesystem::path& programFolder, FriendTable
   memos.reserve(static_cast<std::size_t>(table.count()));
   for (int i = 0; i < table.count(); ++i) {
     auto record = recordFromFriend(table.at(i), table.originAt(i), i + 1);
-    if (!record) return fail(record.error().message);
+    if (!record) return notSaved(record.error().message);
     records.push_back(std::move(*record));
     const auto& e = table.at(i);
     memos.push_back({e.name, e.address, e.memo});
   }
   auto memoBytes = formatMemoFile(memos);
-  if (!memoBytes) return fail(memoBytes.error().message);
-
-  if (auto written = writeMemoFile(programFolder, *memoBytes); !written)
-    return fail(QStringLiteral("メモを保存できませんでした。\n") + written.error().message);
+  if (!memoBytes) return notSaved(memoBytes.error().message);
 
   // The host may have raised counts since the start: take its latest values over.
   const auto bookPath = programFolder / toPath(kFriendsBookName);
   auto onDisk = readWholeFile(bookPath);
   if (!onDisk)
-    return fail(QStringLiteral("おともだち帳を読み直せませんでした。\n") + onDisk.error().message);
+    return notSaved(QStringLiteral("おともだち帳を読み直せませんでした。\n") +
+                    onDisk.error().message);
   takeOverCounts(table, readCounts(*onDisk));
   for (int i = 0; i < table.count(); ++i) records[i].count = countValue(table.at(i).count);
   records.insert(records.end(), table.overflow().begin(), table.overflow().end());
+  QByteArray book = writeBook(records);
+  book.append(table.trailingBytes());
 
-  if (auto replaced = writeFileAtomically(bookPath, writeBook(records)); !replaced)
-    return fail(QStringLiteral("おともだち帳を保存できませんでした。\n") +
-                replaced.error().message);
-  return {};
+  const FileReplacement files[] = {{memoFilePath(programFolder), *memoBytes}, {bookPath, book}};
+  auto replaced = replaceFiles(files);
+  if (replaced) return {};
+  if (replaced.error().replaced == 0) return notSaved(replaced.error().message);
+  // Only the memo file is new. Memos are found by name and address when the two files are out of
+  // step, so no friend shows another's memo; the friend list itself was not saved.
+  return fail(QStringLiteral("セーブは途中までしかできませんでした。\n") +
+              replaced.error().message +
+              QStringLiteral("\nメモ（%1）は新しくなりましたが、おともだち帳は前のままです。")
+                  .arg(kMemoFileName));
 }
 
 }  // namespace korobo

@@ -4,6 +4,9 @@
 #include "text/cp932.h"
 #include "text/record_syntax.h"
 
+#include <QMultiHash>
+#include <QPair>
+
 namespace korobo {
 
 namespace {
@@ -41,11 +44,14 @@ QByteArray toCp932Lenient(const QString& text) {
   return out;
 }
 
-std::filesystem::path memoPath(const std::filesystem::path& programFolder) {
-  return programFolder / toPath(kMemoFileName);
-}
+// A text as it reads back from the file.
+QString asStored(const QString& text) { return fromCp932Lossy(toCp932Lenient(text)); }
 
 }  // namespace
+
+std::filesystem::path memoFilePath(const std::filesystem::path& programFolder) {
+  return programFolder / toPath(kMemoFileName);
+}
 
 bool needsMemoEscape(const QString& value) {
   return value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
@@ -84,14 +90,55 @@ QString unescapeMemoField(const QString& field) {
   return out;
 }
 
-QStringList parseMemoFile(QByteArrayView bytes) {
+std::vector<MemoRecord> parseMemoRecords(QByteArrayView bytes) {
   // A damaged byte must not cost every memo: it becomes U+FFFD.
   FieldReader reader(fromCp932Lossy(bytes));
-  QStringList memos;
+  std::vector<MemoRecord> records;
   for (;;) {
     const QStringList fields = reader.nextRecord(3);
     if (fields.isEmpty()) break;
-    memos.append(fields.size() == 3 ? unescapeMemoField(fields[2]) : QString());
+    MemoRecord r;
+    r.name = unescapeMemoField(fields[0]);
+    if (fields.size() > 1) r.address = unescapeMemoField(fields[1]);
+    if (fields.size() > 2) r.memo = unescapeMemoField(fields[2]);
+    records.push_back(std::move(r));
+  }
+  return records;
+}
+
+QStringList parseMemoFile(QByteArrayView bytes) {
+  QStringList memos;
+  for (auto& r : parseMemoRecords(bytes)) memos.append(std::move(r.memo));
+  return memos;
+}
+
+QStringList matchMemos(const std::vector<MemoRecord>& records,
+                       const std::vector<MemoRecord>& friends) {
+  QStringList memos;
+  memos.reserve(static_cast<qsizetype>(friends.size()));
+  std::vector<bool> taken(records.size(), false);
+  std::vector<std::size_t> unmatched;
+  for (std::size_t i = 0; i < friends.size(); ++i) {
+    if (i < records.size() && records[i].address == asStored(friends[i].address)) {
+      memos.append(records[i].memo);
+      taken[i] = true;
+    } else {
+      memos.append(QString());
+      unmatched.push_back(i);
+    }
+  }
+  if (unmatched.empty()) return memos;
+
+  // Out of step: by name and address, each record to one friend at most, first come first.
+  QMultiHash<QPair<QString, QString>, std::size_t> byKey;
+  for (std::size_t r = records.size(); r-- > 0;)
+    if (!taken[r]) byKey.insert({records[r].name, records[r].address}, r);
+  for (const std::size_t i : unmatched) {
+    const QPair<QString, QString> key{asStored(friends[i].name), asStored(friends[i].address)};
+    auto it = byKey.find(key);
+    if (it == byKey.end()) continue;
+    memos[static_cast<qsizetype>(i)] = records[*it].memo;
+    byKey.erase(it);
   }
   return memos;
 }
@@ -118,19 +165,15 @@ Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records) {
   return out;
 }
 
-Result<QStringList> readMemoFile(const std::filesystem::path& programFolder, int friendCount) {
-  const auto path = memoPath(programFolder);
-  if (auto created = createIfMissing(path); !created) return fail(created.error().message);
+Result<QStringList> readMemoFile(const std::filesystem::path& programFolder,
+                                 const std::vector<MemoRecord>& friends) {
+  const auto path = memoFilePath(programFolder);
+  std::error_code ec;
+  if (!createIfMissing(path) && !std::filesystem::exists(path, ec))
+    return matchMemos({}, friends);
   auto bytes = readWholeFile(path);
   if (!bytes) return fail(bytes.error().message);
-  QStringList memos = parseMemoFile(*bytes);
-  if (memos.size() > friendCount) memos.resize(friendCount);
-  while (memos.size() < friendCount) memos.append(QString());
-  return memos;
-}
-
-Result<> writeMemoFile(const std::filesystem::path& programFolder, const QByteArray& bytes) {
-  return writeFileAtomically(memoPath(programFolder), bytes);
+  return matchMemos(parseMemoRecords(*bytes), friends);
 }
 
 }  // namespace korobo

@@ -13,7 +13,11 @@
 namespace korobo {
 
 // The memo side file "おともだち帳.memo": one record per friend, in list order, of three quoted
-// fields (name, address, memo) + CR LF, in CP932. Only the memo is used when reading.
+// fields (name, address, memo) + CR LF, in CP932.
+//
+// Memos belong to friends by position while the two files are in step; the name and address in
+// each record let a reader find a friend's memo when they are not (a save cut short between the
+// two files, a host that reordered its book): see matchMemos.
 //
 // A memo (or name, address) holding a double quote or a line break is written as an unquoted
 // field that starts with %" and escapes % " , CR LF blank and tab as %XX. A quoted field can
@@ -25,17 +29,28 @@ struct MemoRecord {
   QString name, address, memo;
 };
 
-// The memo of every record, in file order (surplus records included).
+// Every record, in file order (surplus records included); a short record has the fields it has.
+std::vector<MemoRecord> parseMemoRecords(QByteArrayView bytes);
+// The memo of every record, in file order.
 QStringList parseMemoFile(QByteArrayView bytes);
 // The file's bytes; fails with a Japanese message when a memo has a character without a CP932
 // code. Names and addresses are for a human reader only: a character without a code is written
 // as "?".
 Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records);
 
-// Creates the file empty when missing, then reads it: memos for friends 0 to friendCount - 1,
-// empty where the file has no record.
-Result<QStringList> readMemoFile(const std::filesystem::path& programFolder, int friendCount);
-Result<> writeMemoFile(const std::filesystem::path& programFolder, const QByteArray& bytes);
+// The memo of each friend (name and address; memo unused): record i when its address is friend
+// i's, else the first record not given to another friend whose name and address are the
+// friend's, else the empty memo. Texts compare as the file holds them (a character without a
+// CP932 code as "?").
+QStringList matchMemos(const std::vector<MemoRecord>& records,
+                       const std::vector<MemoRecord>& friends);
+
+// Creates the file empty when missing (a failure to create is left to the caller's check of the
+// folder), then reads it and gives each friend its memo by matchMemos. Fails only when an
+// existing file cannot be read.
+Result<QStringList> readMemoFile(const std::filesystem::path& programFolder,
+                                 const std::vector<MemoRecord>& friends);
+std::filesystem::path memoFilePath(const std::filesystem::path& programFolder);
 
 // Field value of the escaped form and back (exposed for tests).
 bool needsMemoEscape(const QString& value);

@@ -1,12 +1,14 @@
 #include "platform/files.h"
 
+#include "platform/file_faults.h"
+
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace korobo {
 
@@ -28,10 +30,9 @@ fs::path resolveInFolder(const fs::path& folder, const QString& bareName) {
 }
 
 bool matchesPattern(const QString& fileName, const QString& pattern) {
-  const QRegularExpression re(
-      QRegularExpression::wildcardToRegularExpression(pattern,
-                                                      QRegularExpression::UnanchoredWildcardConversion),
-      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
+                                  pattern, QRegularExpression::UnanchoredWildcardConversion),
+                              QRegularExpression::CaseInsensitiveOption);
   const auto m = re.match(fileName);
   return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == fileName.size();
 }
@@ -42,6 +43,8 @@ QString fileErrorText(const QString& action, const fs::path& path, int errnoValu
 }
 
 Result<QByteArray> readWholeFile(const fs::path& path) {
+  if (const int err = injectedFault(FileStep::Read, path))
+    return fail(fileErrorText(QStringLiteral("読み込み"), path, err));
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail(fileErrorText(QStringLiteral("読み込み"), path, errno));
   QByteArray out;
@@ -61,46 +64,20 @@ Result<QByteArray> readWholeFile(const fs::path& path) {
   return out;
 }
 
-static bool writeAll(int fd, const char* data, qsizetype size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
-Result<> writeFileAtomically(const fs::path& path, const QByteArray& bytes) {
-  const QString action = QStringLiteral("書き込み");
-  fs::path tmp = path;
-  tmp += ".tmp-XXXXXX";
-  std::string tmpl = tmp.string();
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return fail(fileErrorText(action, path, errno));
-  struct stat st{};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  int err = 0;
-  if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes.constData(), bytes.size()) ||
-      ::fsync(fd) != 0)
-    err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(tmpl.c_str());
-    return fail(fileErrorText(action, path, err));
-  }
-  return {};
-}
-
 Result<> createIfMissing(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(fileErrorText(QStringLiteral("作成"), path, errno));
-  ::close(fd);
-  return {};
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return {};
+  int err = injectedFault(FileStep::Open, path);
+  if (err == 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return {};
+    }
+    err = errno;
+  }
+  if (err == EEXIST) return {};  // made meanwhile by someone else: as good
+  return fail(fileErrorText(QStringLiteral("書き込み"), path, err));
 }
 
 }  // namespace korobo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "platform/file_replace.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,13 +20,11 @@ std::filesystem::path resolveInFolder(const std::filesystem::path& folder, const
 // Case-insensitive match of a file name against a pattern with '*' and '?'.
 bool matchesPattern(const QString& fileName, const QString& pattern);
 
+// The whole file (step Read of file_faults.h); the message says 読み込み.
 Result<QByteArray> readWholeFile(const std::filesystem::path& path);
 
-// Replaces the file through a temporary file in the same folder: written, flushed, renamed over
-// the old one, keeping its permissions. A failure at any step leaves the old file whole.
-Result<> writeFileAtomically(const std::filesystem::path& path, const QByteArray& bytes);
-
-// Creates the file empty when it does not exist; an existing file is left as it is.
+// Creates the file empty when it does not exist (step Open of file_faults.h); an existing file is
+// neither opened nor changed, so a read-only one is fine.
 Result<> createIfMissing(const std::filesystem::path& path);
 
 // Japanese text for a failed file operation, with the system's reason.

@@ -20,15 +20,27 @@ std::optional<std::pair<QString, QString>> positionFields(const WindowPlacement&
 Result<> runExitSequence(HostCommands& host, Settings settings, const QString& windowMode,
                          const WindowPlacement& placement) {
   settings.windowMode = windowMode;
-  const auto position = positionFields(placement);
-  if (!position) return fail(QStringLiteral("ウィンドウの位置を記録できません"));
-  settings.left = position->first;
-  settings.top = position->second;
-  host.enterProgramFolder();
-  if (auto written = writeSettingsFile(host.platform().programFolder, settings); !written)
-    return written;
-  if (settings.closeHostToo == QStringLiteral("1")) return host.closeHost();
-  return {};
+  Result<> written;
+  if (const auto position = positionFields(placement)) {
+    settings.left = position->first;
+    settings.top = position->second;
+    host.enterProgramFolder();
+    written = writeSettingsFile(host.platform().programFolder, settings);
+  } else {
+    written = fail(QStringLiteral("ウィンドウの位置が大きすぎて記録できません。"));
+  }
+  if (!written)
+    host.platform().dialogs.showError(
+        QStringLiteral("Korobo"),
+        QStringLiteral("設定（%1）を書き込みできなかったので、ウィンドウの位置とオプションは"
+                       "保存されていません。\n")
+                .arg(kSettingsFileName) +
+            written.error().message);
+  if (settings.closeHostToo == QStringLiteral("1")) {
+    // A host that is not running simply stays closed: nothing to tell.
+    (void)host.closeHost();
+  }
+  return written;
 }
 
 }  // namespace korobo

@@ -10,16 +10,16 @@ namespace {
 
 constexpr int kFieldCount = 6;
 
-std::filesystem::path settingsPath(const std::filesystem::path& programFolder) {
-  return resolveInFolder(programFolder, kSettingsFileName);
-}
-
 // Options never set since a first start stay empty and are written without quotes.
 QString optionalField(const QString& value) {
   return value.isEmpty() ? QString() : quotedField(value);
 }
 
 }  // namespace
+
+std::filesystem::path settingsFilePath(const std::filesystem::path& programFolder) {
+  return resolveInFolder(programFolder, kSettingsFileName);
+}
 
 Settings parseSettings(const QByteArray& bytes) {
   FieldReader reader(fromCp932Lossy(bytes));
@@ -34,8 +34,9 @@ Settings parseSettings(const QByteArray& bytes) {
 }
 
 Result<Settings> readSettingsFile(const std::filesystem::path& programFolder) {
-  const auto path = settingsPath(programFolder);
-  if (auto created = createIfMissing(path); !created) return fail(created.error().message);
+  const auto path = settingsFilePath(programFolder);
+  std::error_code ec;
+  if (!createIfMissing(path) && !std::filesystem::exists(path, ec)) return Settings{};
   auto bytes = readWholeFile(path);
   if (!bytes) return fail(bytes.error().message);
   return parseSettings(*bytes);
@@ -51,7 +52,7 @@ QByteArray formatSettings(const Settings& s) {
 }
 
 Result<> writeSettingsFile(const std::filesystem::path& programFolder, const Settings& s) {
-  return writeFileAtomically(settingsPath(programFolder), formatSettings(s));
+  return writeFileAtomically(settingsFilePath(programFolder), formatSettings(s));
 }
 
 }  // namespace korobo

@@ -24,8 +24,11 @@ struct Settings {
 // as empty; an empty text gives six empty values.
 Settings parseSettings(const QByteArray& bytes);
 
-// Creates TOMOMEMO.INI empty if missing, then reads it.
+// Creates TOMOMEMO.INI empty if missing (a failure to create is left to the caller's check of
+// the folder: the values are then empty, as on a first start), then reads it. An existing file is
+// only read. Fails only when an existing file cannot be read.
 Result<Settings> readSettingsFile(const std::filesystem::path& programFolder);
+std::filesystem::path settingsFilePath(const std::filesystem::path& programFolder);
 
 // CP932, CR LF: fields 1 and 2 quoted; 3 and 4 bare when empty, else quoted; 5 and 6 quoted.
 QByteArray formatSettings(const Settings& s);

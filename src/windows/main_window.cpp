@@ -3,6 +3,7 @@
 #include "album/photo_capture.h"
 #include "album/slide_show.h"
 #include "drawers/hikiopen.h"
+#include "platform/files.h"
 #include "remote/mail_to_friend.h"
 #include "remote/remote_command.h"
 #include "snack/oyatsued.h"
@@ -210,17 +211,21 @@ void Main::startFailed(const QString& reason) {
 }
 
 bool Main::Form_Load() {
+  const auto startedAt = std::filesystem::file_time_type::clock::now();
   if (auto started = host_.startHost(); !started) {
     startFailed(started.error().message);
     return false;
   }
   host_.enterProgramFolder();
-  auto read = readSettingsFile(platform_.programFolder);
-  if (!read) {
-    startFailed(read.error().message);
-    return false;
+  // What a save or an exit cut short by a crash left behind.
+  removeStaleTemporaryFiles(platform_.programFolder, startedAt);
+  QStringList notices;
+  if (auto read = readSettingsFile(platform_.programFolder)) {
+    settings_ = *read;
+  } else {
+    notices.append(QStringLiteral("設定を読み込めなかったので、初めての起動と同じ設定で始めます。\n") +
+                   read.error().message);
   }
-  settings_ = *read;
   Check1->setChecked(settings_.keepInFront == QStringLiteral("1"));
   Check2->setChecked(settings_.closeHostToo == QStringLiteral("1"));
   Check3->setChecked(settings_.noConnectionCheck == QStringLiteral("1"));
@@ -230,6 +235,11 @@ bool Main::Form_Load() {
     startFailed(loaded.error().message);
     return false;
   }
+  notices += editor_->notices();
+  if (auto can = checkCanReplace(settingsFilePath(platform_.programFolder)); !can)
+    notices.append(QStringLiteral("このフォルダかファイルに書き込めないので、終了のとき設定（ウィンドウの"
+                                  "位置とオプション）を保存できません。\n") +
+                   can.error().message);
   if (settings_.windowMode == QStringLiteral("0")) {
     // The compact window was in use when the program last ended.
     if (auto again = host_.startHost(); !again) platform_.dialogs.notify(again.error().message);
@@ -240,6 +250,7 @@ bool Main::Form_Load() {
   } else {
     show();
   }
+  if (!notices.isEmpty()) platform_.dialogs.notify(notices.join(QStringLiteral("\n\n")));
   return true;
 }
 

@@ -1,9 +1,13 @@
 #include "windows/window_options.h"
 
 #include "text/number_text.h"
+#include "windows/screen_placement.h"
 #include "windows/twips_layout.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
@@ -21,10 +25,15 @@ void keepInFront(QWidget* window, bool on) {
 void toggle(QCheckBox* box) { box->setChecked(!box->isChecked()); }
 
 void moveToSettingsPosition(QWidget* window, const QString& left, const QString& top) {
-  const double x = leadingNumber(left);
-  const double y = leadingNumber(top);
-  window->move(twipsToPixels(x, horizontalTwipsPerPixel(window)),
-               twipsToPixels(y, verticalTwipsPerPixel(window)));
+  const QPointF wanted(leadingNumber(left) / horizontalTwipsPerPixel(window),
+                       leadingNumber(top) / verticalTwipsPerPixel(window));
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    screens.append(screen->availableGeometry());
+  // A frameless window is held by its body; its top strip stands in for the title bar.
+  const int titleHeight = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+  window->move(
+      placeTitleBarOnScreen(wanted, window->frameGeometry().size(), titleHeight, screens));
 }
 
 WindowPlacement placementOf(const QWidget* window) {

@@ -44,3 +44,14 @@ QByteArray TempFolder::read(const QString& name) const {
 bool TempFolder::exists(const QString& name) const { return std::filesystem::exists(file(name)); }
 
 }  // namespace korobo::test
+
+namespace korobo::test {
+
+int TempFolder::temporaryFiles() const {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(path_))
+    n += e.path().filename().string().starts_with(kTemporaryPrefix) ? 1 : 0;
+  return n;
+}
+
+}  // namespace korobo::test

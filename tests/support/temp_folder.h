@@ -21,6 +21,8 @@ class TempFolder {
   void write(const QString& name, const QByteArray& bytes) const;
   QByteArray read(const QString& name) const;
   bool exists(const QString& name) const;
+  // How many files named with the file layer's temporary prefix are in the folder.
+  int temporaryFiles() const;
 
  private:
   std::filesystem::path path_;

@@ -1,5 +1,7 @@
 #include "windows/main_window.h"
 
+#include "platform/file_replace.h"
+#include "support/file_fault_plan.h"
 #include "window_fixture.h"
 #include "windows/small_form.h"
 #include "windows/twips.h"
@@ -10,6 +12,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QWindow>
 
@@ -22,6 +26,13 @@ class MainWindowTest : public WindowFixture {
  protected:
   std::unique_ptr<Main> makeMain() {
     return std::make_unique<Main>(fake.platform, [this] { ++ended; });
+  }
+  // The notices shown at the start, one text each.
+  QStringList notices() const {
+    QStringList out;
+    for (const QString& line : fake.log)
+      if (line.startsWith(QStringLiteral("notify "))) out.append(line.mid(7));
+    return out;
   }
 };
 
@@ -284,4 +295,89 @@ TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
   // Input after the call-back has ended is handled as usual.
   QTest::mouseClick(main->Command2, Qt::LeftButton);
   EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 4);
+}
+
+TEST_F(MainWindowTest, PositionThatLeavesTheTitleBarOffScreenIsBroughtBackTheFileKeepsIt) {
+  for (const char* value : {"999999", "-999999"}) {
+    const QByteArray line = QByteArray("\" ") + value + "\",\" " + value + "\",,,\"1\",\"\"\r\n";
+    writeSettings(line);
+    auto main = makeMain();
+    ASSERT_TRUE(main->Form_Load()) << value;
+    const QRect screen = main->screen()->availableGeometry();
+    const QRect frame = main->frameGeometry();
+    const int title = main->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, main.get());
+    EXPECT_GE(frame.top(), screen.top()) << value;
+    EXPECT_LE(frame.top() + title, screen.bottom() + 1) << value;
+    EXPECT_GE(frame.left(), screen.left()) << value;
+    EXPECT_LE(frame.left() + std::min(100, frame.width()), screen.right() + 1) << value;
+    EXPECT_EQ(folder.read(QStringLiteral("TOMOMEMO.INI")), line) << value;
+  }
+}
+
+TEST_F(MainWindowTest, ReadOnlyFolderStartsWithANoticeAndTheExitSaysTheSettingsWereNotWritten) {
+  writeSettings("\" 1500\",\" 1200\",,,\"1\",\"\"\r\n");
+  folder.write(QStringLiteral("おともだち帳.memo"),
+               QByteArray("\"x\",\"taro@example.jp\",\"m\"\r\n"));
+  const QByteArray settingsBefore = folder.read(QStringLiteral("TOMOMEMO.INI"));
+  FileFaultPlan readOnly(FileFaultOptions().failAlways(FileStep::Open).withError(EROFS));
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(main->txtMemo->toPlainText(), QStringLiteral("m"));
+  ASSERT_EQ(notices().size(), 1);
+  const QString notice = notices().front();
+  for (const QString& part :
+       {QStringLiteral("バックアップ（おともだち帳.original）を作れませんでした"),
+        QStringLiteral("セーブできません"),
+        QStringLiteral("終了のとき設定（ウィンドウの位置とオプション）を保存できません"),
+        QStringLiteral("書き込みできませんでした: TOMOMEMO.INI")})
+    EXPECT_TRUE(notice.contains(part)) << part.toStdString() << "\n" << notice.toStdString();
+  EXPECT_FALSE(notice.contains(QStringLiteral("作成")));
+
+  QTest::mouseClick(main->end, Qt::LeftButton);
+  EXPECT_EQ(ended, 1);
+  ASSERT_EQ(fake.dialogs.errorTexts.size(), 1);
+  EXPECT_TRUE(fake.dialogs.errorTexts.front().startsWith(
+      QStringLiteral("設定（TOMOMEMO.INI）を書き込みできなかったので")));
+  EXPECT_EQ(folder.read(QStringLiteral("TOMOMEMO.INI")), settingsBefore);
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsStartAsAFirstStartWithANotice) {
+  writeSettings("\" 1500\",\" 1200\",\"1\",\"1\",\"0\",\"1\"\r\n");
+  FileFaultPlan unreadable(
+      FileFaultOptions().failAlways(FileStep::Read, QStringLiteral("TOMOMEMO.INI")).withError(EIO));
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_TRUE(main->isVisible());  // not the compact window the file asks for
+  EXPECT_FALSE(main->Check1->isChecked());
+  ASSERT_EQ(notices().size(), 1);
+  EXPECT_TRUE(notices().front().contains(QStringLiteral("読み込みできませんでした: TOMOMEMO.INI")));
+}
+
+TEST_F(MainWindowTest, DamagedBookStartsWithANotice) {
+  folder.write(kFriendsBookName, folder.read(kFriendsBookName) + QByteArray::fromHex("0900000005"));
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_EQ(main->List1->count(), 3);
+  ASSERT_EQ(notices().size(), 1);
+  EXPECT_TRUE(notices().front().contains(QStringLiteral("おともだち帳が壊れているようです")));
+}
+
+TEST_F(MainWindowTest, StartRemovesOnlyItsOwnStaleTemporaryFiles) {
+  const std::string prefix(kTemporaryPrefix);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const char* name : {"stale", "running"})
+    folder.write(QString::fromStdString(prefix + name), "x");
+  folder.write(QStringLiteral("users-file"), "x");
+  std::filesystem::last_write_time(folder.path() / (prefix + "stale"), now - std::chrono::hours(1));
+  std::filesystem::last_write_time(folder.file(QStringLiteral("users-file")),
+                                   now - std::chrono::hours(1));
+  std::filesystem::last_write_time(folder.path() / (prefix + "running"),
+                                   now + std::chrono::hours(1));
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / (prefix + "stale")));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / (prefix + "running")));
+  EXPECT_TRUE(folder.exists(QStringLiteral("users-file")));
+  EXPECT_TRUE(notices().isEmpty());
 }

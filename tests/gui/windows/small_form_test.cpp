@@ -130,7 +130,8 @@ TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
 }
 
 TEST_F(SmallFormTest, CompactLoadTakesNoBackupAndReadsNoMemo) {
-  folder.write(QStringLiteral("おともだち帳.memo"), QByteArray("\"a\",\"b\",\"memo\"\r\n"));
+  folder.write(QStringLiteral("おともだち帳.memo"),
+               QByteArray("\"a\",\"taro@example.jp\",\"memo\"\r\n"));
   main = std::make_unique<Main>(fake.platform, [this] { ++ended; });
   ASSERT_TRUE(main->Form_Load());
   std::filesystem::remove(folder.file(QStringLiteral("おともだち帳.original")));

@@ -148,6 +148,7 @@ TEST_F(SaveTest, RefusedSaveTouchesNoFile) {
     EXPECT_TRUE(saved.error().message.contains(QString::fromUtf16(c.inMessage)))
         << c.what << ": " << saved.error().message.toStdString();
     EXPECT_TRUE(saved.error().message.contains(QStringLiteral("2番目"))) << c.what;
+    EXPECT_TRUE(saved.error().message.contains(QStringLiteral("書き換えていません"))) << c.what;
     EXPECT_EQ(p.log, QStringList{QStringLiteral("error Korobo")}) << c.what;
     EXPECT_EQ(p.dialogs.errorTexts, QStringList{saved.error().message});
     EXPECT_EQ(f.read(kFriendsBookName), kTaro + record("x", 1)) << c.what;
@@ -161,14 +162,16 @@ TEST_F(SaveTest, BookGoneAtSaveTimeIsReported) {
   const auto saved = editor.Command1_Click();
   ASSERT_FALSE(saved);
   EXPECT_TRUE(saved.error().message.contains(QStringLiteral("読み直せませんでした")));
+  EXPECT_TRUE(saved.error().message.contains(QStringLiteral("書き換えていません")));
   EXPECT_EQ(fp.log, QStringList{QStringLiteral("error Korobo")});
   EXPECT_FALSE(folder.exists(kFriendsBookName));  // nothing made up in its place
 }
 
-TEST_F(SaveTest, FailedBookWriteLeavesTheOldBookWhole) {
+TEST_F(SaveTest, BookThatDoesNotFitLeavesBothFilesAsTheyWere) {
   QByteArray bigPet = record("a", 1);
   bigPet.replace(4, 1, QByteArray(1, '\xC8') + QByteArray(200, 'p'));  // pet name of 200 bytes
-  load(bigPet);
+  const QByteArray memoBefore("\"\",\"a\",\"old\"\r\n");
+  load(bigPet, memoBefore);
   editor.txtMemo_Change(QStringLiteral("m"));
   const QByteArray before = book();
   {
@@ -177,12 +180,14 @@ TEST_F(SaveTest, FailedBookWriteLeavesTheOldBookWhole) {
     const auto saved = editor.Command1_Click();
     ASSERT_FALSE(saved);
     EXPECT_TRUE(
-        saved.error().message.contains(QStringLiteral("おともだち帳を保存できませんでした")))
+        saved.error().message.contains(QStringLiteral("書き込みできませんでした: おともだち帳")))
         << saved.error().message.toStdString();
+    EXPECT_TRUE(saved.error().message.contains(
+        QStringLiteral("おともだち帳もメモ（おともだち帳.memo）も書き換えていません")));
   }
   EXPECT_EQ(fp.log, QStringList{QStringLiteral("error Korobo")});
   EXPECT_EQ(book(), before);
-  EXPECT_EQ(memos(), QByteArray("\"\",\"a\",\"m\"\r\n"));  // written first, as it stays
+  EXPECT_EQ(memos(), memoBefore);  // the memo file is not replaced ahead of the book
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
     ++files;

@@ -12,6 +12,10 @@ namespace {
 
 QByteArray sjis(const QString& text) { return *toCp932(text); }
 
+MemoRecord person(const char16_t* name, const char* address, const char16_t* memo = u"") {
+  return {QString::fromUtf16(name), QString::fromLatin1(address), QString::fromUtf16(memo)};
+}
+
 }  // namespace
 
 TEST(MemoFile, WritesThreeQuotedFieldsPerFriend) {
@@ -112,7 +116,10 @@ TEST(MemoFile, FewerOrMoreRecordsThanFriends) {
       {4, {QStringLiteral("m1"), QStringLiteral("m2"), QString(), QString()}},
   };
   for (const auto& c : cases) {
-    const auto memos = readMemoFile(folder.path(), c.friends);
+    const std::vector<MemoRecord> all = {person(u"a", "x"), person(u"b", "y"), person(u"c", "z"),
+                                         person(u"d", "w")};
+    const auto memos =
+        readMemoFile(folder.path(), std::vector<MemoRecord>(all.begin(), all.begin() + c.friends));
     ASSERT_TRUE(memos);
     EXPECT_EQ(*memos, c.memos) << c.friends;
   }
@@ -120,7 +127,7 @@ TEST(MemoFile, FewerOrMoreRecordsThanFriends) {
 
 TEST(MemoFile, MissingFileIsCreatedEmpty) {
   TempFolder folder;
-  const auto memos = readMemoFile(folder.path(), 2);
+  const auto memos = readMemoFile(folder.path(), {person(u"a", "x"), person(u"b", "y")});
   ASSERT_TRUE(memos);
   EXPECT_EQ(*memos, (QStringList{QString(), QString()}));
   EXPECT_TRUE(folder.exists(kMemoFileName));
@@ -138,4 +145,59 @@ TEST(MemoFile, DamagedBytesCostOnlyTheirOwnCharacter) {
 TEST(MemoFile, ShortLastRecordGivesAnEmptyMemo) {
   EXPECT_EQ(parseMemoFile(QByteArray("\"a\",\"b\",\"m\"\r\n\"c\",\"d\"\r\n")),
             (QStringList{QStringLiteral("m"), QString()}));
+}
+
+TEST(MemoFile, ShortLastRecordKeepsTheFieldsItHas) {
+  const auto records = parseMemoRecords(QByteArray("\"a\",\"b\",\"m\"\r\n\"c\",\"d\"\r\n"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].name, QStringLiteral("c"));
+  EXPECT_EQ(records[1].address, QStringLiteral("d"));
+  EXPECT_TRUE(records[1].memo.isEmpty());
+}
+
+TEST(MatchMemos, ByPositionWhileInStepElseByNameAndAddress) {
+  const MemoRecord taro = person(u"たろう", "taro@a", u"たろうのメモ");
+  const MemoRecord hana = person(u"はなこ", "hana@a", u"はなこのメモ");
+  const MemoRecord jiro = person(u"じろう", "jiro@a", u"じろうのメモ");
+  struct Case {
+    const char* what;
+    std::vector<MemoRecord> records, friends;
+    QStringList memos;
+  };
+  const Case cases[] = {
+      {"in step", {taro, hana}, {taro, hana}, {taro.memo, hana.memo}},
+      // A renamed friend is still found at its place by its address.
+      {"renamed", {taro}, {person(u"太郎", "taro@a")}, {taro.memo}},
+      // The book was reordered, the memo file was not (or the other way round).
+      {"reordered", {taro, hana, jiro}, {jiro, taro, hana}, {jiro.memo, taro.memo, hana.memo}},
+      {"friend added", {taro, hana}, {taro, jiro, hana}, {taro.memo, QString(), hana.memo}},
+      {"friend deleted", {taro, hana, jiro}, {taro, jiro}, {taro.memo, jiro.memo}},
+      // Changed address at another place: no record is this friend's.
+      {"address changed", {taro, hana}, {hana, person(u"たろう", "new@a")}, {hana.memo, QString()}},
+      {"no file", {}, {taro}, {QString()}},
+      // Two records for one name and address: each goes to one friend only, the one at its
+      // place first.
+      {"twins",
+       {taro, person(u"たろう", "taro@a", u"二人目")},
+       {hana, taro, taro},
+       {QString(), QStringLiteral("二人目"), taro.memo}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(matchMemos(c.records, c.friends), c.memos) << c.what;
+}
+
+TEST(MatchMemos, FindsFriendsWhoseTextsTheFileCannotHold) {
+  // An address byte above 0x7F and a name character without a CP932 code are written as "?".
+  const std::vector<MemoRecord> friends = {
+      {QStringLiteral("😀"), QStringLiteral("a\uF780b"), {}},
+      {QStringLiteral("ok"), QStringLiteral("ok@a"), {}},
+  };
+  const auto bytes = formatMemoFile({{friends[0].name, friends[0].address, QStringLiteral("m0")},
+                                     {friends[1].name, friends[1].address, QStringLiteral("m1")}});
+  ASSERT_TRUE(bytes);
+  const auto records = parseMemoRecords(*bytes);
+  EXPECT_EQ(matchMemos(records, friends),
+            (QStringList{QStringLiteral("m0"), QStringLiteral("m1")}));
+  const std::vector<MemoRecord> swapped = {friends[1], friends[0]};
+  EXPECT_EQ(matchMemos(records, swapped),
+            (QStringList{QStringLiteral("m1"), QStringLiteral("m0")}));
 }

@@ -1,6 +1,7 @@
 #include "shell/settings_file.h"
 
 #include "../friends/file_size_limit.h"
+#include "support/file_fault_plan.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include <vector>
 
 using namespace korobo;
-using korobo::test::TempFolder;
+using namespace korobo::test;
 
 TEST(SettingsFile, FormatsTheWorkedExamples) {
   struct Case {
@@ -118,4 +119,35 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
     ++files;
   EXPECT_EQ(files, 1);
+}
+
+TEST(SettingsFile, ExistingFileIsOnlyReadEvenWhereNothingMayBeWritten) {
+  TempFolder folder;
+  folder.write(QStringLiteral("TOMOMEMO.INI"), QByteArray("\" 5\",\" 6\",,,\"0\",\"\"\r\n"));
+  FileFaultPlan readOnly(FileFaultOptions().failAlways(FileStep::Open).withError(EROFS));
+  const auto s = readSettingsFile(folder.path());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->windowMode, QStringLiteral("0"));
+  EXPECT_FALSE(readOnly.fired());
+}
+
+TEST(SettingsFile, MissingFileInAReadOnlyFolderReadsAsAFirstStart) {
+  TempFolder folder;
+  FileFaultPlan readOnly(FileFaultOptions().failAlways(FileStep::Open).withError(EROFS));
+  const auto s = readSettingsFile(folder.path());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(*s, Settings{});
+  EXPECT_FALSE(folder.exists(QStringLiteral("TOMOMEMO.INI")));
+}
+
+TEST(SettingsFile, UnreadableFileSaysRead) {
+  TempFolder folder;
+  folder.write(QStringLiteral("TOMOMEMO.INI"), QByteArray("\" 5\",\" 6\",,,\"0\",\"\"\r\n"));
+  FileFaultPlan unreadable(
+      FileFaultOptions().failAlways(FileStep::Read, QStringLiteral("TOMOMEMO.INI")).withError(EIO));
+  const auto s = readSettingsFile(folder.path());
+  ASSERT_FALSE(s);
+  EXPECT_TRUE(
+      s.error().message.startsWith(QStringLiteral("読み込みできませんでした: TOMOMEMO.INI")))
+      << s.error().message.toStdString();
 }
