@@ -178,19 +178,19 @@ void syncFolders(std::span<const FileReplacement> files) {
 
 }  // namespace
 
-std::expected<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files) {
+Result<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files) {
   std::vector<std::unique_ptr<NewFile>> newFiles;
   newFiles.reserve(files.size());
   for (const auto& spec : files) {
     newFiles.push_back(std::make_unique<NewFile>(spec));
     if (const int err = newFiles.back()->prepare())
-      return std::unexpected(replaceError(spec.target, err, 0));
+      return failWith(replaceError(spec.target, err, 0));
   }
   for (auto& f : newFiles)
-    if (const int err = f->finish()) return std::unexpected(replaceError(f->target(), err, 0));
+    if (const int err = f->finish()) return failWith(replaceError(f->target(), err, 0));
   for (std::size_t i = 0; i < newFiles.size(); ++i)
     if (const int err = newFiles[i]->rename())
-      return std::unexpected(replaceError(newFiles[i]->target(), err, i));
+      return failWith(replaceError(newFiles[i]->target(), err, i));
   syncFolders(files);
   return {};
 }

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstddef>
-#include <expected>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -36,7 +35,7 @@ struct ReplaceError {
 // and synced before any target is replaced; then the targets are renamed over in the given order.
 // Only a failed rename can leave some targets new and the others old; ReplaceError says which.
 // A target that exists but may not be written (read-only file or folder) is refused at Open.
-std::expected<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files);
+Result<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files);
 
 // One file through replaceFiles: a failure at any step leaves the old file whole.
 Result<> writeFileAtomically(const std::filesystem::path& path, const QByteArray& bytes);

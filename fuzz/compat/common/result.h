@@ -22,18 +22,25 @@ struct Error {
   QString message;
 };
 
-struct Failure {
-  Error error;
+template <class E>
+struct FailureOf {
+  E error;
 };
+using Failure = FailureOf<Error>;
 
 inline Failure fail(QString message) { return Failure{Error{std::move(message)}}; }
 
-template <class T = void>
+template <class E>
+FailureOf<E> failWith(E error) {
+  return FailureOf<E>{std::move(error)};
+}
+
+template <class T = void, class E = Error>
 class Result {
  public:
   template <class U = T>
   Result(U&& value) : value_(std::forward<U>(value)) {}  // NOLINT: implicit like std::expected
-  Result(Failure failure) : error_(std::move(failure.error)) {}
+  Result(FailureOf<E> failure) : error_(std::move(failure.error)) {}
 
   bool has_value() const { return value_.has_value(); }
   explicit operator bool() const { return has_value(); }
@@ -41,26 +48,26 @@ class Result {
   const T& operator*() const { return *value_; }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
-  const Error& error() const { return error_; }
+  const E& error() const { return error_; }
 
  private:
   std::optional<T> value_;
-  Error error_;
+  E error_;
 };
 
-template <>
-class Result<void> {
+template <class E>
+class Result<void, E> {
  public:
   Result() = default;
-  Result(Failure failure) : ok_(false), error_(std::move(failure.error)) {}
+  Result(FailureOf<E> failure) : ok_(false), error_(std::move(failure.error)) {}
 
   bool has_value() const { return ok_; }
   explicit operator bool() const { return ok_; }
-  const Error& error() const { return error_; }
+  const E& error() const { return error_; }
 
  private:
   bool ok_ = true;
-  Error error_;
+  E error_;
 };
 
 }  // namespace korobo
