@@ -30,19 +30,4 @@ bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset) {
   return true;
 }
 
-bool preadAll(int fd, char* data, std::size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;  // the file ended early
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
 }  // namespace korobo

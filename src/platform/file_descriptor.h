@@ -26,8 +26,4 @@ class FileDescriptor {
 // set when it could not.
 bool pwriteAll(int fd, const char* data, std::size_t size, off_t offset);
 
-// Reads exactly size bytes from offset, going on after short reads and interruptions. False with
-// errno set when it could not (EIO when the file ends first).
-bool preadAll(int fd, char* data, std::size_t size, off_t offset);
-
 }  // namespace korobo

@@ -14,7 +14,8 @@ namespace korobo {
 
 // Files are never written in place. New content goes into a new file in the target's folder
 // (unnamed through O_TMPFILE where the file system has it, else named with kTemporaryPrefix),
-// written and fsynced, and only then renamed over the target, keeping the target's permissions.
+// written and fsynced, and only then renamed over the target, keeping the target's permissions
+// and owner (a target whose owner cannot be kept is refused at Open).
 // An unnamed file gets a prefixed name just before its rename, so a crash can leave a prefixed
 // file behind but never a half-written target. The steps are listed in file_faults.h.
 inline constexpr std::string_view kTemporaryPrefix = ".korobo-tmp-";
