@@ -18,6 +18,8 @@ namespace {
 
 const QString kWriteAction = QStringLiteral("書き込み");
 const QString kNotRewritten = QStringLiteral("実行ファイルを書き換えられませんでした。");
+const QString kSizeChanged = QStringLiteral(
+    "実行ファイルの大きさが、読み込んだときと違います。実行ファイルは変更していません。");
 
 QString reasonFor(int err) {
   switch (err) {
@@ -72,20 +74,22 @@ Result<> writeLabelSlots(const fs::path& path, const QByteArray& image) {
   // Opened for writing, without truncating, though nothing is written through it: a running
   // executable refuses that with ETXTBSY, and a read-only one with EACCES. The rename below would
   // succeed in both cases, so this is where the host still running and a file the user protected
-  // are noticed. The bytes outside the slots are taken from the file as it is now.
-  FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) return fail(unchangedFailure(path, errno));
+  // are noticed.
+  {
+    FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) return fail(unchangedFailure(path, errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return fail(unchangedFailure(path, errno));
+    if (!S_ISREG(st.st_mode) || !isAcceptedHostLength(st.st_size)) return fail(kSizeChanged);
+  }
 
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return fail(unchangedFailure(path, errno));
-  if (!S_ISREG(st.st_mode) || !isAcceptedHostLength(st.st_size))
-    return fail(QStringLiteral(
-        "実行ファイルの大きさが、読み込んだときと違います。実行ファイルは変更していません。"));
-
-  QByteArray patched(kHostImageSize, Qt::Uninitialized);
-  if (!preadAll(fd.get(), patched.data(), static_cast<size_t>(patched.size()), 0))
-    return fail(unchangedFailure(path, errno));
-  fd.close();
+  // The bytes outside the slots are taken from the file as it is now.
+  auto current = readWholeFile(target);
+  if (!current)
+    return fail(kNotRewritten + QStringLiteral("実行ファイルは変更していません。\n") +
+                current.error().message);
+  if (!isAcceptedHostLength(current->size())) return fail(kSizeChanged);
+  QByteArray& patched = *current;
   for (const SlotRange& s : labelSlots())
     std::copy_n(image.constData() + s.offset, s.width, patched.data() + s.offset);
 

@@ -74,22 +74,28 @@ Result<> writeSnackFile(const std::filesystem::path& path, QByteArrayView image)
   // Opened for writing, though nothing is written through it: a file the user may not write is
   // refused here, as the rename below would not notice. No O_CREAT: a file that vanished since
   // it was read is reported, not created anew.
-  FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return fail(fileErrorText(kWrite, path, errno));
-  auto length = checkSnackFile(fd.get(), path, kWrite);
-  if (!length) return fail(length.error().message);
+  {
+    FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return fail(fileErrorText(kWrite, path, errno));
+    if (auto length = checkSnackFile(fd.get(), path, kWrite); !length)
+      return fail(length.error().message);
+  }
+  const QString unchanged =
+      QStringLiteral("%1 は書き換えていません（前のままです）。\n").arg(fileName(path));
 
-  QByteArray whole(static_cast<qsizetype>(*length), Qt::Uninitialized);
-  if (!preadAll(fd.get(), whole.data(), static_cast<size_t>(whole.size()), 0))
-    return fail(fileErrorText(kWrite, path, errno));
-  fd.close();
+  auto whole = readWholeFile(target);
+  if (!whole) return fail(unchanged + whole.error().message);
+  if (whole->size() < snack::kMinimumFileSize)
+    return fail(unchanged + QStringLiteral("読み込み中に短くなりました。"));
   // A file shorter than the image keeps its length: nothing is appended.
-  const qsizetype size = std::min(whole.size(), image.size());
-  std::copy_n(image.data(), size, whole.data());
+  const qsizetype size = std::min(whole->size(), image.size());
+  std::copy_n(image.data(), size, whole->data());
 
   // The whole file goes to a new file beside it, synced and renamed over the old one: a failure
   // or a crash leaves the old snack or the new one.
-  return writeFileAtomically(target, whole);
+  if (auto written = writeFileAtomically(target, *whole); !written)
+    return fail(unchanged + written.error().message);
+  return {};
 }
 
 }  // namespace korobo
