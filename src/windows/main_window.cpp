@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include "album/photo_capture.h"
+#include "album/picture_folder.h"
 #include "album/slide_show.h"
 #include "drawers/hikiopen.h"
 #include "platform/files.h"
@@ -217,14 +218,16 @@ bool Main::Form_Load() {
     return false;
   }
   host_.enterProgramFolder();
-  // What a save or an exit cut short by a crash left behind.
+  // What a save, an exit, a drawer-label write or a capture cut short by a crash left behind.
   removeStaleTemporaryFiles(platform_.programFolder, startedAt);
+  removeStaleTemporaryFiles(pictureFolderPath(platform_.programFolder), startedAt);
   QStringList notices;
   if (auto read = readSettingsFile(platform_.programFolder)) {
     settings_ = *read;
   } else {
-    notices.append(QStringLiteral("設定を読み込めなかったので、初めての起動と同じ設定で始めます。\n") +
-                   read.error().message);
+    notices.append(
+        QStringLiteral("設定を読み込めなかったので、初めての起動と同じ設定で始めます。\n") +
+        read.error().message);
   }
   Check1->setChecked(settings_.keepInFront == QStringLiteral("1"));
   Check2->setChecked(settings_.closeHostToo == QStringLiteral("1"));
@@ -237,9 +240,10 @@ bool Main::Form_Load() {
   }
   notices += editor_->notices();
   if (auto can = checkCanReplace(settingsFilePath(platform_.programFolder)); !can)
-    notices.append(QStringLiteral("このフォルダかファイルに書き込めないので、終了のとき設定（ウィンドウの"
-                                  "位置とオプション）を保存できません。\n") +
-                   can.error().message);
+    notices.append(
+        QStringLiteral("このフォルダかファイルに書き込めないので、終了のとき設定（ウィンドウの"
+                       "位置とオプション）を保存できません。\n") +
+        can.error().message);
   if (settings_.windowMode == QStringLiteral("0")) {
     // The compact window was in use when the program last ended.
     if (auto again = host_.startHost(); !again) platform_.dialogs.notify(again.error().message);

@@ -381,3 +381,17 @@ TEST_F(MainWindowTest, StartRemovesOnlyItsOwnStaleTemporaryFiles) {
   EXPECT_TRUE(folder.exists(QStringLiteral("users-file")));
   EXPECT_TRUE(notices().isEmpty());
 }
+
+// A capture cut short leaves its temporary file in the picture folder: gone at the next start.
+TEST_F(MainWindowTest, StartRemovesStaleTemporaryFilesOfTheCapture) {
+  const std::string stale = std::string(kTemporaryPrefix) + "picture";
+  std::filesystem::create_directory(folder.file(QStringLiteral("PICTURE")));
+  folder.write(QStringLiteral("PICTURE/") + QString::fromStdString(stale), "half a picture");
+  folder.write(QStringLiteral("PICTURE/021208103015.BMP"), "BM");
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(folder.file(QStringLiteral("PICTURE")) / stale, hourAgo);
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_FALSE(std::filesystem::exists(folder.file(QStringLiteral("PICTURE")) / stale));
+  EXPECT_TRUE(folder.exists(QStringLiteral("PICTURE/021208103015.BMP")));
+}
