@@ -4,12 +4,13 @@
 //
 // Checked: a decoded label has at most two characters per byte pair of its slot (a pair may hold
 // two single-byte characters); encoding writes nothing outside the 21 slots; a field that
-// Shift-JIS can hold reads back as the characters stored for it; a label read from double-byte
-// characters is written back to the same bytes.
+// Shift-JIS can hold reads back as the characters stored for it (as their codes read); a label
+// read from double-byte characters is written back to the same bytes.
 #include "drawers/drawer_labels.h"
 #include "drawers/drawer_table.h"
 #include "fuzz_support.h"
 #include "text/cp932.h"
+#include "text/full_width.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -102,11 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkOnlySlotsDiffer(typed, img);
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (!unencodableCharacters(fields[i]).isEmpty()) continue;
-    QString stored = labelCharacters(table[i], fields[i]).join(QString());
-    stored.remove(QChar(u'\0'));
-    if (decodeLabel(typed, table[i]) != stored) {
+    // Read back as Shift-JIS reads the stored characters' codes: a few characters have a code
+    // that reads as another (¬ is stored as 81 CA, which reads as ￢).
+    const QString stored = labelCharacters(table[i], fields[i]).join(QString());
+    const auto codes = toCp932(stored);
+    KOROBO_FUZZ_CHECK(codes.has_value());
+    QString expected = fromCp932Lossy(*codes);
+    expected.remove(QChar(u'\0'));
+    expected = toFullWidth(expected);
+    if (decodeLabel(typed, table[i]) != expected) {
       std::fprintf(stderr, "drawer %d: field [%s] stored [%s] read [%s]\n", table[i].number,
-                   qPrintable(fields[i]), qPrintable(stored),
+                   qPrintable(fields[i]), qPrintable(expected),
                    qPrintable(decodeLabel(typed, table[i])));
       std::abort();
     }
