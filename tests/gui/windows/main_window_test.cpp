@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -261,8 +262,9 @@ TEST_F(MainWindowTest, ShrinkAndExpandSwitchWindowsKeepingTheCompactOne) {
   EXPECT_EQ(main->smallForm(), small);  // loaded once, shown again
 }
 
-// A click on the button and a key typed while the call-back holds the window wait in the event
-// queue; once it ends they must not start a second call-back.
+// Clicks and keys made while the call-back holds the window wait in the event queue. Once it
+// ends, a press of the call-back button among them must not start it again; a click on another
+// button keeps its effect.
 TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
   writeSettings("\" 0\",\" 0\",,,\"1\",\"1\"\r\n");  // no confirmation
   auto main = makeMain();
@@ -270,29 +272,33 @@ TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
   main->show();
   fake.clock.autoStep = 5.0;
   fake.log.clear();
-  const QPoint centre = main->Command2->rect().center();
-  const auto post = [&](QEvent::Type type) {
-    QCoreApplication::postEvent(
-        main->Command2,
-        new QMouseEvent(type, centre, main->Command2->mapToGlobal(centre), Qt::LeftButton,
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                        Qt::NoModifier));
+  const auto postClick = [](QPushButton* button) {
+    const QPoint centre = button->rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QCoreApplication::postEvent(
+          button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier));
   };
-  post(QEvent::MouseButtonPress);
-  post(QEvent::MouseButtonRelease);
+  postClick(main->Command2);
   QCoreApplication::postEvent(main->Command2,
                               new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
   QCoreApplication::postEvent(main->Command2,
                               new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+  postClick(main->Command3);  // the bath
 
   main->Command2_Click();
-  QCoreApplication::processEvents();
 
   EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 2)
       << fake.log.join(u'\n').toStdString();
   EXPECT_EQ(fake.log.count(QStringLiteral("keys %(FM)")), 1);
+  // The bath, clicked during the call-back, comes after it.
+  ASSERT_EQ(fake.log.count(QStringLiteral("keys ^9")), 1) << fake.log.join(u'\n').toStdString();
+  EXPECT_GT(fake.log.indexOf(QStringLiteral("keys ^9")),
+            fake.log.lastIndexOf(QRegularExpression(QStringLiteral("^setDate"))));
 
-  // Input after the call-back has ended is handled as usual.
+  // A press after the call-back has ended starts it as usual.
+  QCoreApplication::processEvents();
   QTest::mouseClick(main->Command2, Qt::LeftButton);
   EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 4);
 }
