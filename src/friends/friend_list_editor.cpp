@@ -54,8 +54,9 @@ void FriendListEditor::checkSaveTargets() {
     if (auto can = checkCanReplace(platform_.programFolder / toPath(name)); !can)
       reasons.append(can.error().message);
   if (!reasons.isEmpty())
-    notices_.append(QStringLiteral("このフォルダかファイルに書き込めないので、セーブできません。\n") +
-                    reasons.join(u'\n'));
+    notices_.append(
+        QStringLiteral("このフォルダかファイルに書き込めないので、セーブできません。\n") +
+        reasons.join(u'\n'));
 }
 
 std::optional<QString> FriendListEditor::selectedAddress() const {

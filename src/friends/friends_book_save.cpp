@@ -25,7 +25,8 @@ void takeOverCounts(FriendTable& table, const std::vector<CountRecord>& onDisk) 
 namespace {
 
 const QString kNothingWritten =
-    QStringLiteral("おともだち帳もメモ（%1）も書き換えていません。前のままです。").arg(kMemoFileName);
+    QStringLiteral("おともだち帳もメモ（%1）も書き換えていません。前のままです。")
+        .arg(kMemoFileName);
 
 Result<> notSaved(const QString& reason) {
   return fail(QStringLiteral("セーブできませんでした。\n") + reason + u'\n' + kNothingWritten);

@@ -169,8 +169,7 @@ Result<QStringList> readMemoFile(const std::filesystem::path& programFolder,
                                  const std::vector<MemoRecord>& friends) {
   const auto path = memoFilePath(programFolder);
   std::error_code ec;
-  if (!createIfMissing(path) && !std::filesystem::exists(path, ec))
-    return matchMemos({}, friends);
+  if (!createIfMissing(path) && !std::filesystem::exists(path, ec)) return matchMemos({}, friends);
   auto bytes = readWholeFile(path);
   if (!bytes) return fail(bytes.error().message);
   return matchMemos(parseMemoRecords(*bytes), friends);

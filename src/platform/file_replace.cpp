@@ -86,7 +86,7 @@ int checkTarget(const fs::path& target, Keep& keep) {
 // One new file on its way to its target.
 class NewFile {
  public:
-  explicit NewFile(const FileReplacement& spec) : spec_(spec) {}
+  explicit NewFile(const FileReplacement& wanted) : wanted_(wanted) {}
   ~NewFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
@@ -94,7 +94,7 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  const fs::path& target() const { return spec_.target; }
+  const fs::path& target() const { return wanted_.target; }
 
   // Open, Write, Sync.
   int prepare() {
@@ -105,7 +105,7 @@ class NewFile {
         }))
       return err;
     if (const int err = runStep(FileStep::Write, target(), [&] {
-          return writeAll(fd_, spec_.bytes.constData(), spec_.bytes.size());
+          return writeAll(fd_, wanted_.bytes.constData(), wanted_.bytes.size());
         }))
       return err;
     return runStep(FileStep::Sync, target(), [&] { return ::fsync(fd_) == 0; });
@@ -175,7 +175,7 @@ class NewFile {
     return false;
   }
 
-  const FileReplacement& spec_;
+  const FileReplacement& wanted_;
   int fd_ = -1;
   fs::path tempPath_;  // empty while the file is unnamed, and once it has been renamed
 };
@@ -202,10 +202,10 @@ void syncFolders(std::span<const FileReplacement> files) {
 Result<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files) {
   std::vector<std::unique_ptr<NewFile>> newFiles;
   newFiles.reserve(files.size());
-  for (const auto& spec : files) {
-    newFiles.push_back(std::make_unique<NewFile>(spec));
+  for (const auto& wanted : files) {
+    newFiles.push_back(std::make_unique<NewFile>(wanted));
     if (const int err = newFiles.back()->prepare())
-      return failWith(replaceError(spec.target, err, 0));
+      return failWith(replaceError(wanted.target, err, 0));
   }
   for (auto& f : newFiles)
     if (const int err = f->finish()) return failWith(replaceError(f->target(), err, 0));

@@ -50,8 +50,7 @@ QPoint placeTitleBarOnScreen(QPointF wanted, QSize frameSize, int titleHeight,
   }
   const QRect& s = *nearest;
   const int x = std::clamp(at.x(), s.left(), std::max(s.left(), s.right() + 1 - titleBar.width()));
-  const int y =
-      std::clamp(at.y(), s.top(), std::max(s.top(), s.bottom() + 1 - titleBar.height()));
+  const int y = std::clamp(at.y(), s.top(), std::max(s.top(), s.bottom() + 1 - titleBar.height()));
   return QPoint(x, y);
 }
 

@@ -32,8 +32,7 @@ void moveToSettingsPosition(QWidget* window, const QString& left, const QString&
     screens.append(screen->availableGeometry());
   // A frameless window is held by its body; its top strip stands in for the title bar.
   const int titleHeight = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
-  window->move(
-      placeTitleBarOnScreen(wanted, window->frameGeometry().size(), titleHeight, screens));
+  window->move(placeTitleBarOnScreen(wanted, window->frameGeometry().size(), titleHeight, screens));
 }
 
 WindowPlacement placementOf(const QWidget* window) {
