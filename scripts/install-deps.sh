@@ -10,6 +10,7 @@ packages=(
   xvfb openbox x11-utils xauth
   fonts-noto-cjk
   clang-format
+  clang libclang-rt-14-dev
   wine wine64 g++-mingw-w64-x86-64
 )
 

@@ -37,12 +37,14 @@ void AlbumModel::readFolder() {
 
 void AlbumModel::show(int index) {
   if (index < 0 || index >= names_.size()) {
+    picture_ = QImage();
     caption_ = kNoPicturesText;
     return;
   }
-  // A file that is not a picture keeps the previous picture; the caption still follows the name.
-  QImage loaded;
-  if (loaded.load(toQString(folder_ / toPath(names_.at(index))))) picture_ = std::move(loaded);
+  // A file that cannot be read as a picture shows an empty area under its own caption: never an
+  // earlier picture, which a delete would then seem to remove.
+  picture_ = QImage();
+  (void)picture_.load(toQString(folder_ / toPath(names_.at(index))));
   caption_ = pictureCaption(names_.at(index));
 }
 

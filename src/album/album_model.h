@@ -18,9 +18,10 @@ inline const QString kDeleteTitle = QStringLiteral("写真削除の確認");
 // The album viewer's state: the name table filled from the sorted listing of the picture folder,
 // the index of the picture on show, the picture and its caption.
 //
-// A step that fails (an index outside the table, a file that is not a picture) puts
-// "写真がありません" into the caption and the action goes on, so a later step may overwrite it:
-// a file that is not a picture keeps the previous picture and shows the caption of its own name.
+// The table holds only files named as the capture names them. An index outside the table puts
+// "写真がありません" into the caption; a file that cannot be read as a picture shows an empty
+// picture area with the caption of its own name, so the caption always names the file on show
+// and the one a delete removes.
 class AlbumModel {
  public:
   static constexpr int kNameTableSize = 1000;

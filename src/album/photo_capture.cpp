@@ -15,25 +15,16 @@ QString cannotTake(const QString& reason) {
   return reason + QStringLiteral("ため、写真を撮れませんでした");
 }
 
-// Written under a hidden name first, so that neither a half-written file nor one left by a
-// failed rename ever shows in the album, then renamed over the final name in one step.
+// Replaced whole through a temporary file beside it, which the album never lists: a failure or
+// a crash leaves no picture or a complete one, and a picture of the same second whole.
 Result<> savePicture(const fs::path& folder, const QString& name, const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "BMP"))
     return fail(QStringLiteral("写真をBMPにできませんでした: %1").arg(name));
-  const fs::path target = resolveInFolder(folder, name);
-  const fs::path hidden = folder / toPath(QStringLiteral(".") + name);
-  if (auto written = writeFileAtomically(hidden, bytes); !written)
-    return std::unexpected(written.error());
-  std::error_code ec;
-  fs::rename(hidden, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(hidden, ignored);
-    return fail(fileErrorText(QStringLiteral("写真を保存"), target, ec.value()));
-  }
+  if (auto written = writeFileAtomically(resolveInFolder(folder, name), bytes); !written)
+    return fail(QStringLiteral("写真を保存できませんでした。\n") + written.error().message);
   return {};
 }
 
@@ -60,9 +51,9 @@ Result<QImage> takePicture(Platform& platform, HostCommands& host) {
   const auto clipboard = platform.capture.setClipboardImage(image);
 
   auto folder = ensurePictureFolder(platform.programFolder);
-  if (!folder) return std::unexpected(folder.error());
+  if (!folder) return fail(folder.error().message);
   if (auto saved = savePicture(*folder, pictureFileName(platform.clock.now()), image); !saved)
-    return std::unexpected(saved.error());
+    return fail(saved.error().message);
 
   if (!clipboard)
     return fail(QStringLiteral("写真は保存しましたが、クリップボードにコピーできませんでした"));

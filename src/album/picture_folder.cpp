@@ -35,8 +35,7 @@ Result<QStringList> listPictureFolder(const fs::path& folder) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     const QString name = toQString(it->path().filename());
-    if (name.startsWith(u'.')) continue;
-    names.append(name);
+    if (isPictureFileName(name)) names.append(name);
   }
   if (ec) return fail(fileErrorText(QStringLiteral("写真フォルダの読み込み"), folder, ec.value()));
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

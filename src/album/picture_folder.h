@@ -16,9 +16,10 @@ std::filesystem::path pictureFolderPath(const std::filesystem::path& hostFolder)
 // or when a file, not a folder, holds the name.
 Result<std::filesystem::path> ensurePictureFolder(const std::filesystem::path& hostFolder);
 
-// Names of every file in the folder, sorted by name ascending (ignoring case, then by code
-// point). Sub-folders and hidden files (a leading dot, as an unfinished capture's temporary file)
-// are left out. Fails when the folder cannot be read; a missing folder lists nothing.
+// Names of the pictures in the folder, sorted by name ascending (ignoring case, then by code
+// point): regular files named as the capture names them (isPictureFileName). Anything else, a
+// text file, a sub-folder or a temporary file, is left out. Fails when the folder cannot be read;
+// a missing folder lists nothing.
 Result<QStringList> listPictureFolder(const std::filesystem::path& folder);
 
 }  // namespace korobo

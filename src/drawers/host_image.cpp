@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace korobo {
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kWriteAction = QStringLiteral("書き込み");
+const QString kNotRewritten = QStringLiteral("実行ファイルを書き換えられませんでした。");
+const QString kSizeChanged = QStringLiteral(
+    "実行ファイルの大きさが、読み込んだときと違います。実行ファイルは変更していません。");
 
 QString reasonFor(int err) {
   switch (err) {
@@ -30,28 +34,13 @@ QString reasonFor(int err) {
     case ENOENT:
       return QStringLiteral("実行ファイルが見つかりません。");
     default:
-      return QStringLiteral("実行ファイルを書き換えられませんでした。");
+      return kNotRewritten;
   }
 }
 
 QString unchangedFailure(const fs::path& path, int err) {
   return reasonFor(err) + QStringLiteral("実行ファイルは変更していません。\n") +
          fileErrorText(kWriteAction, path, err);
-}
-
-bool preadAll(int fd, char* data, size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;  // the file ended early
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-    offset += n;
-  }
-  return true;
 }
 
 }  // namespace
@@ -77,57 +66,39 @@ Result<> writeLabelSlots(const fs::path& path, const QByteArray& image) {
   if (!isAcceptedHostLength(image.size()))
     return fail(QStringLiteral("読み込んだ実行ファイルの内容がないため、書き込みません。"));
 
-  // Opened for reading as well, to keep each slot's bytes for putting them back after a failure.
-  // No truncation: the file keeps every byte outside the ranges.
-  FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-  if (fd.get() < 0) return fail(unchangedFailure(path, errno));
+  // Through a link, the executable itself is replaced, not the link.
+  std::error_code ec;
+  const fs::path target = fs::canonical(path, ec);
+  if (ec) return fail(unchangedFailure(path, ec.value()));
 
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return fail(unchangedFailure(path, errno));
-  if (!S_ISREG(st.st_mode) || !isAcceptedHostLength(st.st_size))
-    return fail(QStringLiteral(
-        "実行ファイルの大きさが、読み込んだときと違います。実行ファイルは変更していません。"));
-
-  const std::vector<SlotRange> ranges = labelSlots();
-  std::vector<QByteArray> before;
-  before.reserve(ranges.size());
-  for (const SlotRange& s : ranges) {
-    QByteArray old(s.width, '\0');
-    if (!preadAll(fd.get(), old.data(), static_cast<size_t>(s.width), s.offset))
-      return fail(unchangedFailure(path, errno));
-    before.push_back(old);
+  // Opened for writing, without truncating, though nothing is written through it: a running
+  // executable refuses that with ETXTBSY, and a read-only one with EACCES. The rename below would
+  // succeed in both cases, so this is where the host still running and a file the user protected
+  // are noticed.
+  {
+    FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) return fail(unchangedFailure(path, errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return fail(unchangedFailure(path, errno));
+    if (!S_ISREG(st.st_mode) || !isAcceptedHostLength(st.st_size)) return fail(kSizeChanged);
   }
 
-  size_t written = 0;
-  int err = 0;
-  for (const SlotRange& s : ranges) {
-    if (!pwriteAll(fd.get(), image.constData() + s.offset, static_cast<size_t>(s.width),
-                   s.offset)) {
-      err = errno;
-      break;
-    }
-    ++written;
-  }
-  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
-  if (err == 0) {
-    if (const int closeErr = fd.close(); closeErr != 0)
-      return fail(reasonFor(closeErr) + QLatin1Char('\n') +
-                  fileErrorText(kWriteAction, path, closeErr));
-    return {};
-  }
+  // The bytes outside the slots are taken from the file as it is now.
+  auto current = readWholeFile(target);
+  if (!current)
+    return fail(kNotRewritten + QStringLiteral("実行ファイルは変更していません。\n") +
+                current.error().message);
+  if (!isAcceptedHostLength(current->size())) return fail(kSizeChanged);
+  QByteArray& patched = *current;
+  for (const SlotRange& s : labelSlots())
+    std::copy_n(image.constData() + s.offset, s.width, patched.data() + s.offset);
 
-  // Put back every slot that may have changed, so the labels stay all old.
-  bool restored = true;
-  for (size_t i = 0; i < ranges.size() && i <= written; ++i)
-    restored = pwriteAll(fd.get(), before[i].constData(), static_cast<size_t>(ranges[i].width),
-                         ranges[i].offset) &&
-               restored;
-  restored = ::fsync(fd.get()) == 0 && restored;
-  if (restored) return fail(unchangedFailure(path, err));
-  return fail(reasonFor(err) +
-              QStringLiteral("一部の引き出しの名前だけが書き換わっている可能性があります。"
-                             "バックアップから実行ファイルを戻して下さい。\n") +
-              fileErrorText(kWriteAction, path, err));
+  // The whole executable goes to a new file beside it, which is synced and renamed over the old
+  // one: a failure or a crash leaves the old executable or the new one, never a mix of labels.
+  if (auto written = writeFileAtomically(target, patched); !written)
+    return fail(kNotRewritten + QStringLiteral("実行ファイルは変更していません。\n") +
+                written.error().message);
+  return {};
 }
 
 QString hostInfoLine(const QDateTime& lastModified, qint64 length) {

@@ -31,7 +31,8 @@ class Dialogs {
   virtual void beginWait(const QString& text) = 0;
   virtual void endWait() = 0;
   // Open-file dialog listing files whose name matches pattern (case-insensitive); empty when
-  // cancelled.
+  // cancelled. The description is shown as the filter's text, followed by the pattern in
+  // parentheses unless it already ends with them.
   virtual QString openFile(const QString& filterDescription, const QString& pattern,
                            const QString& startFolder) = 0;
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -56,18 +57,27 @@ int runStep(FileStep step, const fs::path& target, Call call) {
   return call() ? 0 : errno;
 }
 
+// What the new file takes over from the file it replaces.
+struct Keep {
+  mode_t mode = kNewFileMode;
+  std::optional<uid_t> owner;  // set when the target exists
+  gid_t group = 0;
+};
+
 // The target may be replaced: its folder takes new names and, when it exists, the file itself
-// may be written (a read-only file is the user's word that it stays as it is). Its mode, or the
-// mode of a new file, comes back in mode.
-int checkTarget(const fs::path& target, mode_t& mode) {
+// may be written (a read-only file is the user's word that it stays as it is). Its mode and
+// owner, or the mode of a new file, come back in keep.
+int checkTarget(const fs::path& target, Keep& keep) {
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
+    keep.mode = st.st_mode & 07777;
+    keep.owner = st.st_uid;
+    keep.group = st.st_gid;
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   } else if (errno != ENOENT) {
     return errno;
   } else {
-    mode = kNewFileMode;
+    keep = Keep{};
   }
   if (::faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
   return 0;
@@ -88,10 +98,10 @@ class NewFile {
 
   // Open, Write, Sync.
   int prepare() {
-    mode_t mode = kNewFileMode;
+    Keep keep;
     if (const int err = runStep(FileStep::Open, target(), [&] {
-          errno = checkTarget(target(), mode);
-          return errno == 0 && open(mode);
+          errno = checkTarget(target(), keep);
+          return errno == 0 && open(keep);
         }))
       return err;
     if (const int err = runStep(FileStep::Write, target(), [&] {
@@ -120,7 +130,7 @@ class NewFile {
   }
 
  private:
-  bool open(mode_t mode) {
+  bool open(const Keep& keep) {
     const fs::path folder = folderOf(target());
     if (unnamedFilesAllowed()) {
       fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
@@ -133,7 +143,18 @@ class NewFile {
       if (fd_ < 0) return false;
       tempPath_ = name;
     }
-    return ::fchmod(fd_, mode) == 0;
+    return keepOwner(keep) && ::fchmod(fd_, keep.mode) == 0;
+  }
+
+  // The new file belongs to whoever owned the old one. When this process may not give it to
+  // them (another user's file it may write), the replacement is refused rather than change the
+  // owner behind the user's back.
+  bool keepOwner(const Keep& keep) {
+    if (!keep.owner) return true;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    if (st.st_uid == *keep.owner && st.st_gid == keep.group) return true;
+    return ::fchown(fd_, *keep.owner, keep.group) == 0;
   }
 
   // Gives the unnamed file a fresh prefixed name beside its target.
@@ -178,19 +199,19 @@ void syncFolders(std::span<const FileReplacement> files) {
 
 }  // namespace
 
-std::expected<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files) {
+Result<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files) {
   std::vector<std::unique_ptr<NewFile>> newFiles;
   newFiles.reserve(files.size());
   for (const auto& wanted : files) {
     newFiles.push_back(std::make_unique<NewFile>(wanted));
     if (const int err = newFiles.back()->prepare())
-      return std::unexpected(replaceError(wanted.target, err, 0));
+      return failWith(replaceError(wanted.target, err, 0));
   }
   for (auto& f : newFiles)
-    if (const int err = f->finish()) return std::unexpected(replaceError(f->target(), err, 0));
+    if (const int err = f->finish()) return failWith(replaceError(f->target(), err, 0));
   for (std::size_t i = 0; i < newFiles.size(); ++i)
     if (const int err = newFiles[i]->rename())
-      return std::unexpected(replaceError(newFiles[i]->target(), err, i));
+      return failWith(replaceError(newFiles[i]->target(), err, i));
   syncFolders(files);
   return {};
 }
@@ -203,9 +224,9 @@ Result<> writeFileAtomically(const fs::path& path, const QByteArray& bytes) {
 }
 
 Result<> checkCanReplace(const fs::path& target) {
-  mode_t mode = 0;
+  Keep keep;
   if (const int err = runStep(FileStep::Open, target, [&] {
-        errno = checkTarget(target, mode);
+        errno = checkTarget(target, keep);
         return errno == 0;
       }))
     return fail(fileErrorText(QStringLiteral("書き込み"), target, err));

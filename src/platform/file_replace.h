@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstddef>
-#include <expected>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -15,7 +14,8 @@ namespace korobo {
 
 // Files are never written in place. New content goes into a new file in the target's folder
 // (unnamed through O_TMPFILE where the file system has it, else named with kTemporaryPrefix),
-// written and fsynced, and only then renamed over the target, keeping the target's permissions.
+// written and fsynced, and only then renamed over the target, keeping the target's permissions
+// and owner (a target whose owner cannot be kept is refused at Open).
 // An unnamed file gets a prefixed name just before its rename, so a crash can leave a prefixed
 // file behind but never a half-written target. The steps are listed in file_faults.h.
 inline constexpr std::string_view kTemporaryPrefix = ".korobo-tmp-";
@@ -36,7 +36,7 @@ struct ReplaceError {
 // and synced before any target is replaced; then the targets are renamed over in the given order.
 // Only a failed rename can leave some targets new and the others old; ReplaceError says which.
 // A target that exists but may not be written (read-only file or folder) is refused at Open.
-std::expected<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files);
+Result<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files);
 
 // One file through replaceFiles: a failure at any step leaves the old file whole.
 Result<> writeFileAtomically(const std::filesystem::path& path, const QByteArray& bytes);

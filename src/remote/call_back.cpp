@@ -1,6 +1,7 @@
 #include "remote/call_back.h"
 
 #include "platform/dialogs.h"
+#include "remote/queued_events.h"
 #include "remote/remote_command.h"
 
 #include <charconv>
@@ -121,6 +122,10 @@ void CallBack::run(const QString& noConnectionCheck,
         p.dialogs.messageBox(callBackPrompt(), MsgStyle::OkCancelExclamation, kCallBackTitle));
   if (answer != QStringLiteral("1")) return;
 
+  // Ends before the running flag: the clicks and keys that queued up during the 22 seconds are
+  // handled while the press still runs, so a press of this button among them is ignored instead
+  // of starting the command again; any other keeps its effect, as it always had.
+  QueuedEventsFlush handleQueuedInput;
   DateShift shift(p.clock);
   Result<> r = shift.forward();
   if (r) r = host_.RunHostCommand(keyStringOf(RemoteCommand::MailCheck));

@@ -24,7 +24,8 @@ class CallBack {
  public:
   explicit CallBack(HostCommands& host);
 
-  // True while a press is being handled; a press meanwhile is ignored.
+  // True while a press is being handled; a press meanwhile is ignored, also one that queued up
+  // while the press blocked the window (run handles those before it ends).
   bool running() const { return running_; }
 
   // The whole press. setLabel receives every countdown text and finally "" (the window repaints

@@ -111,7 +111,7 @@ class Parser {
       int repeat = 1;
       if (c == u'{') {
         auto braced = parseBraces(stroke, repeat);
-        if (!braced) return std::unexpected(braced.error());
+        if (!braced) return fail(braced.error().message);
       } else if (c == u'}' || c == u'[' || c == u']') {
         return error(QStringLiteral("%1 は {%1} と書きます").arg(c));
       } else if (c == u'~') {
@@ -177,7 +177,8 @@ class Parser {
     return {};
   }
 
-  std::unexpected<Error> error(const QString& what) const {
+  // What fail() gives, which every Result takes.
+  decltype(fail(QString())) error(const QString& what) const {
     return fail(QStringLiteral("キー文字列「%1」が正しくありません: %2").arg(text_, what));
   }
 

@@ -211,6 +211,8 @@ bool OYATSUED::enterFolder(const QString& path) {
     item->setData(kPathRole, sub.absoluteFilePath());
   }
   dirPath_ = folder;
+  // A snack write cut short by a crash left its temporary file beside the snack.
+  removeStaleTemporaryFiles(toPath(folder), openedAt_);
   selectDriveOf(folder);
   Dir1_Change();
   return true;

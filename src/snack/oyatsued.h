@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 
 class QCloseEvent;
@@ -71,6 +72,8 @@ class OYATSUED : public QWidget {
   std::function<void()> showMain_;
   SnackEditorModel model_;
   QString startFolder_;
+  // Temporary files older than the window were left by a write a crash cut short.
+  std::filesystem::file_time_type openedAt_ = std::filesystem::file_time_type::clock::now();
   QString dirPath_;     // the folder list's path
   QString fileFolder_;  // the file list's folder
   bool exiting_ = false;

@@ -73,7 +73,7 @@ Result<> SnackEditorModel::OpenFile(const QString& path) {
   auto file = readSnackFile(toPath(path));
   if (!file) {
     showNoFile();
-    return std::unexpected(file.error());
+    return fail(file.error().message);
   }
   chosenPath_ = path;
   buffer_.load(file->bytes);
@@ -81,7 +81,12 @@ Result<> SnackEditorModel::OpenFile(const QString& path) {
   // Each of these runs the box's rule when the text changes, which may bound the buffer.
   setText(Box::Count, shownByte(buffer_.at(kCount)));
   setText(Box::BestBefore, shownByte(buffer_.at(kBestBefore)));
-  setText(Box::Calories, numberText(buffer_.calories()));
+  // A high byte of 128 or more is beyond what the box can hold: it shows the bytes' unsigned
+  // value without running the rule, which would store another value nobody typed.
+  if (const std::int16_t calories = buffer_.calories(); calories < 0)
+    texts_[index(Box::Calories)] = numberText(static_cast<std::uint16_t>(calories));
+  else
+    setText(Box::Calories, numberText(calories));
 
   // Codes without an item leave the lists showing what they showed.
   if (const int kind = buffer_.at(kKind); kind < kindTexts().size()) kindIndex_ = kind;

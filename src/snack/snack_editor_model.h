@@ -37,8 +37,10 @@ class SnackEditorModel {
   void pickSound(int index);
 
   // Loads the file into the buffer and the boxes, then re-assigns kind and sound at random
-  // unless the count is unlimited. A refused file leaves the buffer as it was and the editor
-  // with no file: boxes and lists empty, nothing to write.
+  // unless the count is unlimited. Calories whose high byte is 128 or more are shown as the
+  // unsigned value and kept in the buffer as read until the user types into their box. A refused
+  // file leaves the buffer as it was and the editor with no file: boxes and lists empty, nothing to
+  // write.
   Result<> OpenFile(const QString& path);
 
   // Refills the loaded file to 20 pieces in place, then loads it again. Does nothing while no

@@ -42,7 +42,7 @@ Result<SnackFileStart> readSnackFile(const std::filesystem::path& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return fail(fileErrorText(kRead, path, errno));
   auto length = checkSnackFile(fd.get(), path, kRead);
-  if (!length) return std::unexpected(length.error());
+  if (!length) return fail(length.error().message);
 
   SnackFileStart out;
   out.length = *length;
@@ -66,18 +66,35 @@ Result<SnackFileStart> readSnackFile(const std::filesystem::path& path) {
 }
 
 Result<> writeSnackFile(const std::filesystem::path& path, QByteArrayView image) {
-  // No O_CREAT: a file that vanished since it was read is reported, not created anew.
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return fail(fileErrorText(kWrite, path, errno));
-  auto length = checkSnackFile(fd.get(), path, kWrite);
-  if (!length) return std::unexpected(length.error());
+  // Through a link, the snack file itself is replaced, not the link.
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(path, ec);
+  if (ec) return fail(fileErrorText(kWrite, path, ec.value()));
 
+  // Opened for writing, though nothing is written through it: a file the user may not write is
+  // refused here, as the rename below would not notice. No O_CREAT: a file that vanished since
+  // it was read is reported, not created anew.
+  {
+    FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return fail(fileErrorText(kWrite, path, errno));
+    if (auto length = checkSnackFile(fd.get(), path, kWrite); !length)
+      return fail(length.error().message);
+  }
+  const QString unchanged =
+      QStringLiteral("%1 は書き換えていません（前のままです）。\n").arg(fileName(path));
+
+  auto whole = readWholeFile(target);
+  if (!whole) return fail(unchanged + whole.error().message);
+  if (whole->size() < snack::kMinimumFileSize)
+    return fail(unchanged + QStringLiteral("読み込み中に短くなりました。"));
   // A file shorter than the image keeps its length: nothing is appended.
-  const qsizetype size = static_cast<qsizetype>(std::min<qint64>(*length, image.size()));
-  if (!pwriteAll(fd.get(), image.data(), static_cast<size_t>(size), 0))
-    return fail(fileErrorText(kWrite, path, errno));
-  if (const int closeError = fd.close(); closeError != 0)
-    return fail(fileErrorText(kWrite, path, closeError));
+  const qsizetype size = std::min(whole->size(), image.size());
+  std::copy_n(image.data(), size, whole->data());
+
+  // The whole file goes to a new file beside it, synced and renamed over the old one: a failure
+  // or a crash leaves the old snack or the new one.
+  if (auto written = writeFileAtomically(target, *whole); !written)
+    return fail(unchanged + written.error().message);
   return {};
 }
 

@@ -19,9 +19,10 @@ struct SnackFileStart {
 // with a Japanese text.
 Result<SnackFileStart> readSnackFile(const std::filesystem::path& path);
 
-// Writes the image over the start of the file in place, never past the file's current end and
-// never truncating it. The file must still be a regular file of at least 904 bytes; a refusal
-// changes nothing.
+// Replaces the start of the file with the image, never past the file's current end and keeping
+// every later byte: the whole file is written to a new file beside it and renamed over it (mode
+// kept), so a failure or a crash leaves the old or the new file. The file must still be a regular
+// file of at least 904 bytes that the user may write; a refusal changes nothing.
 Result<> writeSnackFile(const std::filesystem::path& path, QByteArrayView image);
 
 }  // namespace korobo

@@ -46,6 +46,10 @@ QString toFullWidth(QStringView text) {
     const char16_t c = text[i].unicode();
     if (c >= 0x20 && c <= 0x7E) {
       out += QChar(asciiWide(c));
+    } else if (c == 0x00A5 || c == 0x203E) {
+      // Yen sign and overline: what the single bytes 0x5C and 0x7E stand for in Japanese
+      // Shift-JIS, which stores them so; their double-byte forms are ￥ and ￣.
+      out += QChar(asciiWide(c == 0x00A5 ? u'\\' : u'~'));
     } else if (c >= 0xFF61 && c <= 0xFF9F) {
       char16_t k = kKana[c - 0xFF61];
       const char16_t next = i + 1 < text.size() ? text[i + 1].unicode() : 0;

@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include "album/photo_capture.h"
+#include "album/picture_folder.h"
 #include "album/slide_show.h"
 #include "drawers/hikiopen.h"
 #include "platform/files.h"
@@ -219,8 +220,9 @@ bool Main::Form_Load() {
     return false;
   }
   host_.enterProgramFolder();
-  // What a save or an exit cut short by a crash left behind.
+  // What a save, an exit, a drawer-label write or a capture cut short by a crash left behind.
   removeStaleTemporaryFiles(platform_.programFolder, startedAt);
+  removeStaleTemporaryFiles(pictureFolderPath(platform_.programFolder), startedAt);
   QStringList notices;
   if (auto read = readSettingsFile(platform_.programFolder)) {
     settings_ = *read;

@@ -18,6 +18,15 @@ constexpr int kNoticeMilliseconds = 6000;
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
+// Qt takes a filter's patterns from the parentheses at its end and shows the whole text. A
+// description that already ends with the pattern in parentheses, as the executable's does, is
+// used as it is; appending the pattern again would show it twice.
+QString nameFilterFor(const QString& description, const QString& pattern) {
+  const QString inParentheses = QStringLiteral("(%1)").arg(pattern);
+  if (description.endsWith(inParentheses)) return description;
+  return QStringLiteral("%1 %2").arg(description, inParentheses);
+}
+
 }  // namespace
 
 int QtDialogs::messageBox(const QString& prompt, int style, const QString& title) {
@@ -93,7 +102,7 @@ QString QtDialogs::openFile(const QString& filterDescription, const QString& pat
   dialog.setDirectory(startFolder);
   // The file model matches name filters ignoring case unless QDir::CaseSensitive is set, so
   // "Mimitto20.exe" also lists "MIMITTO20.EXE".
-  dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(filterDescription, pattern));
+  dialog.setNameFilter(nameFilterFor(filterDescription, pattern));
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("開く"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
   dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("場所:"));

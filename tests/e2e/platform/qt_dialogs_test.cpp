@@ -1,6 +1,11 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include "support/temp_folder.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -83,6 +88,49 @@ TEST(QtDialogsTest, NotifyDoesNotBlockAndShowsTheText) {
   EXPECT_FALSE(notice->isModal());
   notice->close();
 }
+
+struct FilterCase {
+  const char16_t* description;
+  const char16_t* pattern;
+  const char16_t* shown;  // the text of the file-type list
+};
+
+class OpenFileFilterTest : public ::testing::TestWithParam<FilterCase> {};
+
+// The file-type list shows the pattern once, and Qt still takes the pattern from the filter.
+TEST_P(OpenFileFilterTest, ShowsThePatternOnce) {
+  const FilterCase c = GetParam();
+  test::TempFolder folder;
+  QStringList filters;
+  QStringList patterns;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    // The patterns the dialog's file model lists by.
+    if (auto* model = dialog->findChild<QFileSystemModel*>()) patterns = model->nameFilters();
+    if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+      shown = types->currentText();
+    dialog->reject();
+  });
+  QtDialogs dialogs;
+  EXPECT_EQ(dialogs.openFile(QString::fromUtf16(c.description), QString::fromUtf16(c.pattern),
+                             QString::fromStdString(folder.path().string())),
+            QString());
+  EXPECT_EQ(filters, QStringList{QString::fromUtf16(c.shown)});
+  EXPECT_EQ(shown, QString::fromUtf16(c.shown));
+  EXPECT_EQ(patterns, QStringList{QString::fromUtf16(c.pattern)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, OpenFileFilterTest,
+    ::testing::Values(FilterCase{u"Mimitto2001実行ファイル (Mimitto20.exe)", u"Mimitto20.exe",
+                                 u"Mimitto2001実行ファイル (Mimitto20.exe)"},
+                      FilterCase{u"おやつファイル", u"*.pac", u"おやつファイル (*.pac)"}),
+    [](const auto& info) {
+      return std::string(info.index == 0 ? "PatternInTheDescription" : "PatternAppended");
+    });
 
 }  // namespace
 }  // namespace korobo

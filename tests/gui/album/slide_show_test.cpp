@@ -127,6 +127,27 @@ TEST_F(SlideShowTest, DeletesOnlyWhenConfirmed) {
   EXPECT_EQ(fp.dialogs.prompts.first(), QStringLiteral("この写真を削除します。よろしいですか？"));
 }
 
+// A damaged newest picture and a text file: the text file is not in the album; the damaged one
+// shows an empty area under its own caption, and 削除 removes that file, not the one shown before.
+TEST_F(SlideShowTest, ADamagedPictureShowsNothingAndIsTheOneDeleted) {
+  const QString damaged = QStringLiteral("021210000000.BMP");
+  host.write(QStringLiteral("PICTURE/") + damaged, QByteArray("BM not really a bitmap"));
+  host.write(QStringLiteral("PICTURE/021211000000.txt"), QByteArray("a note"));
+  viewer.openBeside(&opener);
+  click("Command2");
+  click("Command3");
+
+  EXPECT_EQ(caption(), QStringLiteral("2002年12月10日00時00分00秒撮影"));
+  EXPECT_TRUE(picture()->pixmap().isNull());
+  fp.dialogs.answers = {MsgAnswer::Ok};
+  click("Command4");
+  EXPECT_FALSE(host.exists(QStringLiteral("PICTURE/") + damaged));
+  EXPECT_TRUE(host.exists(QStringLiteral("PICTURE/") + kNewest));
+  EXPECT_TRUE(host.exists(QStringLiteral("PICTURE/021211000000.txt")));
+  EXPECT_EQ(caption(), kNewestCaption);
+  EXPECT_EQ(shownColour(), kBlue);
+}
+
 TEST_F(SlideShowTest, TellsTheUserWhenAPictureCannotBeDeleted) {
   viewer.openBeside(&opener);
   // Replaced behind the viewer's back by a folder that cannot simply be removed.

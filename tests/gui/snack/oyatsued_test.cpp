@@ -1,5 +1,6 @@
 #include "snack/oyatsued.h"
 
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "remote/host_commands.h"
 #include "support/fake_platform.h"
@@ -187,6 +188,21 @@ TEST_F(OyatsuedTest, FolderListGoesIntoASubfolderAndBackUp) {
   enterFolder(QStringLiteral(".."));
   EXPECT_EQ(editor.folderPath(), canonical(host.path()));
   EXPECT_EQ(items("File1"), QStringList({QStringLiteral("top.pac")}));
+}
+
+// A snack write cut short by a crash left a temporary file beside the snack: entering the
+// folder removes it, and nothing else.
+TEST_F(OyatsuedTest, EnteringAFolderRemovesStaleTemporaryFilesOfAWrite) {
+  fs::create_directory(host.file(QStringLiteral("おやつ")));
+  const std::string stale = std::string(kTemporaryPrefix) + "snack";
+  host.write(QStringLiteral("おやつ/") + QString::fromStdString(stale), "half a snack");
+  host.write(QStringLiteral("おやつ/せんべい.pac"), snackFile({}));
+  fs::last_write_time(host.file(QStringLiteral("おやつ")) / stale,
+                      fs::file_time_type::clock::now() - std::chrono::hours(1));
+  enterFolder(QDir::toNativeSeparators(canonical(host.path())));
+  enterFolder(QStringLiteral("おやつ"));
+  EXPECT_FALSE(fs::exists(host.file(QStringLiteral("おやつ")) / stale));
+  EXPECT_TRUE(host.exists(QStringLiteral("おやつ/せんべい.pac")));
 }
 
 TEST_F(OyatsuedTest, ADriveThatCannotBeEnteredRevertsSilently) {

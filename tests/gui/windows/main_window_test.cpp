@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -290,6 +291,46 @@ TEST_F(MainWindowTest, AltArrowsChangeNothingWhereverTheFocusIs) {
       QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     EXPECT_EQ(visibleState(main.get()), before) << w->objectName().toStdString();
   }
+
+// Clicks and keys made while the call-back holds the window wait in the event queue. Once it
+// ends, a press of the call-back button among them must not start it again; a click on another
+// button keeps its effect.
+TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
+  writeSettings("\" 0\",\" 0\",,,\"1\",\"1\"\r\n");  // no confirmation
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  main->show();
+  fake.clock.autoStep = 5.0;
+  fake.log.clear();
+  const auto postClick = [](QPushButton* button) {
+    const QPoint centre = button->rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QCoreApplication::postEvent(
+          button, new QMouseEvent(type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier));
+  };
+  postClick(main->Command2);
+  QCoreApplication::postEvent(main->Command2,
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+  QCoreApplication::postEvent(main->Command2,
+                              new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+  postClick(main->Command3);  // the bath
+
+  main->Command2_Click();
+
+  EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 2)
+      << fake.log.join(u'\n').toStdString();
+  EXPECT_EQ(fake.log.count(QStringLiteral("keys %(FM)")), 1);
+  // The bath, clicked during the call-back, comes after it.
+  ASSERT_EQ(fake.log.count(QStringLiteral("keys ^9")), 1) << fake.log.join(u'\n').toStdString();
+  EXPECT_GT(fake.log.indexOf(QStringLiteral("keys ^9")),
+            fake.log.lastIndexOf(QRegularExpression(QStringLiteral("^setDate"))));
+
+  // A press after the call-back has ended starts it as usual.
+  QCoreApplication::processEvents();
+  QTest::mouseClick(main->Command2, Qt::LeftButton);
+  EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 4);
 }
 
 TEST_F(MainWindowTest, PositionThatLeavesTheTitleBarOffScreenIsBroughtBackTheFileKeepsIt) {
@@ -375,4 +416,18 @@ TEST_F(MainWindowTest, StartRemovesOnlyItsOwnStaleTemporaryFiles) {
   EXPECT_TRUE(std::filesystem::exists(folder.path() / (prefix + "running")));
   EXPECT_TRUE(folder.exists(QStringLiteral("users-file")));
   EXPECT_TRUE(notices().isEmpty());
+}
+
+// A capture cut short leaves its temporary file in the picture folder: gone at the next start.
+TEST_F(MainWindowTest, StartRemovesStaleTemporaryFilesOfTheCapture) {
+  const std::string stale = std::string(kTemporaryPrefix) + "picture";
+  std::filesystem::create_directory(folder.file(QStringLiteral("PICTURE")));
+  folder.write(QStringLiteral("PICTURE/") + QString::fromStdString(stale), "half a picture");
+  folder.write(QStringLiteral("PICTURE/021208103015.BMP"), "BM");
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(folder.file(QStringLiteral("PICTURE")) / stale, hourAgo);
+  auto main = makeMain();
+  ASSERT_TRUE(main->Form_Load());
+  EXPECT_FALSE(std::filesystem::exists(folder.file(QStringLiteral("PICTURE")) / stale));
+  EXPECT_TRUE(folder.exists(QStringLiteral("PICTURE/021208103015.BMP")));
 }

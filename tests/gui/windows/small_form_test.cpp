@@ -104,6 +104,32 @@ TEST_F(SmallFormTest, DoubleClickTypesTheAddressAndOpensTheInputMethod) {
                          QStringLiteral("find メールを書く"), QStringLiteral("ime 42")}));
 }
 
+// A double-click on a name and one on the empty area below the names both mail the selected
+// friend, once each.
+TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
+  ASSERT_NE(small, nullptr);
+  small->show();
+  QListWidget* list = small->List1;
+  list->setCurrentRow(1);
+  const QRect last = list->visualItemRect(list->item(list->count() - 1));
+  const QPoint empty(last.center().x(), last.bottom() + 20);
+  ASSERT_LT(empty.y(), list->viewport()->height());
+  ASSERT_EQ(list->indexAt(empty).row(), -1);
+  const QPoint onItem = list->visualItemRect(list->item(1)).center();
+  const QStringList mailHanako = {
+      QStringLiteral("activate Mimi"),          QStringLiteral("keys %(FN)"),
+      QStringLiteral("text hanako@example.jp"), QStringLiteral("keys {TAB}"),
+      QStringLiteral("find メールを書く"),      QStringLiteral("ime none")};
+  for (const QPoint& at : {empty, onItem}) {
+    SCOPED_TRACE(at.y());
+    fake.log.clear();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(fake.log, mailHanako);
+  }
+}
+
 TEST_F(SmallFormTest, CompactLoadTakesNoBackupAndReadsNoMemo) {
   folder.write(QStringLiteral("おともだち帳.memo"),
                QByteArray("\"a\",\"taro@example.jp\",\"memo\"\r\n"));

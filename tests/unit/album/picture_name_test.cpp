@@ -48,5 +48,40 @@ TEST(PictureCaption, TakesTheDigitsOfTheNameAsTheyStand) {
         << QString::fromUtf16(c.name).toStdString();
 }
 
+struct PatternCase {
+  const char16_t* name;
+  bool picture;
+};
+
+TEST(IsPictureFileName, TakesOnlyTheNamesTheCaptureGives) {
+  const PatternCase cases[] = {
+      {u"021208103015.BMP", true},
+      {u"021208103015.bmp", true},
+      {u"021208103015.bMp", true},
+      {u"000101000000.BMP", true},
+      {u"991231235959.BMP", true},
+      {u"040229120000.BMP", true},  // a leap day
+      {u"030229120000.BMP", false},
+      {u"021308103015.BMP", false},  // month 13
+      {u"021200103015.BMP", false},  // day 0
+      {u"021231243015.BMP", false},  // hour 24
+      {u"021231236015.BMP", false},  // minute 60
+      {u"021231235960.BMP", false},  // second 60
+      {u"02120810301.BMP", false},
+      {u"0212081030150.BMP", false},
+      {u"021208103015.txt", false},
+      {u"021208103015.BMP.tmp-ab12", false},
+      {u".021208103015.BMP", false},
+      {u"021208103015BMP", false},
+      {u"02120810301a.BMP", false},
+      {u"０２１２０８１０３０１５.BMP", false},  // full-width digits
+      {u"٠٢١٢٠٨١٠٣٠١٥.BMP", false},              // Arabic-Indic digits
+      {u"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isPictureFileName(QString::fromUtf16(c.name)), c.picture)
+        << QString::fromUtf16(c.name).toStdString();
+}
+
 }  // namespace
 }  // namespace korobo

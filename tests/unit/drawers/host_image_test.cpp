@@ -85,6 +85,53 @@ TEST(HostImage, WriteChangesOnlySlotBytesAndKeepsTheLength) {
   EXPECT_EQ(after.mid(0x460BF5, 12), QByteArray::fromHex("814081408140814081408140"));
 }
 
+QStringList entriesOf(const std::filesystem::path& folder) {
+  QStringList names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.append(QString::fromStdString(e.path().filename().string()));
+  names.sort();
+  return names;
+}
+
+// The executable is replaced whole, never written in place: a second name of the old file still
+// holds the old bytes, the new file has the old mode, and no temporary file is left.
+TEST(HostImage, WriteReplacesTheExecutableWholeAndKeepsItsMode) {
+  namespace fs = std::filesystem;
+  TempFolder folder;
+  const QByteArray original = patternImage();
+  folder.write(kExe, original);
+  fs::permissions(folder.file(kExe), fs::perms(0750));
+  fs::create_hard_link(folder.file(kExe), folder.file(QStringLiteral("old.exe")));
+  auto image = readHostImage(folder.file(kExe));
+  ASSERT_TRUE(image);
+  encodeLabels(*image, {QStringLiteral("あお"), QStringLiteral("abc")});
+
+  ASSERT_TRUE(writeLabelSlots(folder.file(kExe), *image));
+
+  EXPECT_EQ(folder.read(kExe), *image);
+  EXPECT_EQ(folder.read(QStringLiteral("old.exe")), original);
+  EXPECT_EQ(fs::status(folder.file(kExe)).permissions(), fs::perms(0750));
+  EXPECT_EQ(entriesOf(folder.path()), QStringList({kExe, QStringLiteral("old.exe")}));
+}
+
+// Through a link the executable it names is replaced; the link stays a link.
+TEST(HostImage, WriteThroughALinkReplacesTheExecutableItself) {
+  namespace fs = std::filesystem;
+  TempFolder folder;
+  fs::create_directory(folder.file(QStringLiteral("real")));
+  folder.write(QStringLiteral("real/") + kExe, patternImage());
+  fs::create_symlink(fs::path("real") / kExe.toStdString(), folder.file(kExe));
+  auto image = readHostImage(folder.file(kExe));
+  ASSERT_TRUE(image);
+  encodeLabels(*image, {QStringLiteral("あお")});
+
+  ASSERT_TRUE(writeLabelSlots(folder.file(kExe), *image));
+
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.file(kExe))));
+  EXPECT_EQ(folder.read(QStringLiteral("real/") + kExe), *image);
+  EXPECT_EQ(entriesOf(folder.file(QStringLiteral("real"))), QStringList{kExe});
+}
+
 // Only the slots are written, so bytes outside them that changed on disk after the read stay.
 TEST(HostImage, WriteLeavesBytesOutsideTheSlotsAsTheyAreOnDisk) {
   TempFolder folder;

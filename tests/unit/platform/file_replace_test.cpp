@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +116,49 @@ TEST_P(ReplaceFiles, EachFailedStepLeavesEveryFileOldOrNewAndNoLitter) {
 INSTANTIATE_TEST_SUITE_P(FileSystems, ReplaceFiles, ::testing::Bool(), [](const auto& info) {
   return info.param ? "WithoutOTmpfile" : "WithOTmpfile";
 });
+
+// Another user's file (here: made so by root) keeps its owner and group when replaced.
+TEST_P(ReplaceFiles, KeepsTheOwnerOfAnotherUsersFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a file to another user";
+  ASSERT_EQ(::chown(folder.file(QStringLiteral("a")).c_str(), 4242, 4343), 0);
+  FileFaultPlan plan(FileFaultOptions().withoutUnnamed(withoutUnnamedFiles()));
+  ASSERT_TRUE(replaceFiles(files()));
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.file(QStringLiteral("a")).c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(folder.read(QStringLiteral("a")), "new a");
+}
+
+// A user who may write another user's file may not give a new file to that user: the file is
+// left as it was instead of changing hands.
+TEST(WriteFileAtomically, RefusesWhenTheOwnerCannotBeKept) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to set up another user's file";
+  TempFolder folder;
+  ::chmod(folder.path().c_str(), 0777);
+  folder.write(QStringLiteral("f"), "old");
+  const fs::path file = folder.file(QStringLiteral("f"));
+  ASSERT_EQ(::chown(file.c_str(), 4242, 4343), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  // In a child that has become a third user (nobody), so this process keeps its rights.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const auto r = writeFileAtomically(file, "new");
+    ::_exit(r ? 0 : (r.error().message.contains(QStringLiteral("f")) ? 1 : 3));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(folder.read(QStringLiteral("f")), "old");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_TRUE(temporaryFiles(folder.path()).empty());
+}
 
 TEST(WriteFileAtomically, ReplacesAWholeFileAndSaysWhyItCouldNot) {
   TempFolder folder;

@@ -157,14 +157,24 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {{885, 0x0F}, {886, 0x27}},
                  2},
-        LoadCase{"NegativeCaloriesBecomeZero",
+        // A high byte of 128 or more: shown unsigned, the bytes stay as the file has them.
+        LoadCase{"CaloriesHighByteFFKeptAsRead",
                  {.caloriesLow = 0x9C, .caloriesHigh = 0xFF},
                  QStringLiteral(" 5"),
                  QStringLiteral(" 10"),
-                 QStringLiteral(" 0"),
+                 QStringLiteral(" 65436"),
                  2,
                  1,
-                 {{885, 0}, {886, 0}},
+                 {{885, 0x9C}, {886, 0xFF}},
+                 2},
+        LoadCase{"CaloriesHighByte80KeptAsRead",
+                 {.caloriesLow = 0x00, .caloriesHigh = 0x80},
+                 QStringLiteral(" 5"),
+                 QStringLiteral(" 10"),
+                 QStringLiteral(" 32768"),
+                 2,
+                 1,
+                 {{885, 0x00}, {886, 0x80}},
                  2}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -300,6 +310,29 @@ QByteArray expectedAfterWrite(QByteArray file, std::map<qsizetype, int> fields) 
   for (const auto& [offset, value] : fields)
     if (offset < file.size()) file[offset] = static_cast<char>(value);
   return file;
+}
+
+// Loading such calories changes nothing; the write keeps them until the user types a value.
+TEST(SnackEditorModel, CaloriesWithAHighByteOf128OrMoreAreWrittenOnlyWhenTyped) {
+  for (const std::uint8_t high : {0x80, 0xC3, 0xFF}) {
+    SCOPED_TRACE(static_cast<int>(high));
+    Editor e({0.1, 0.2, 0.1, 0.2, 0.1, 0.2});
+    const QByteArray file = snackFile({.caloriesLow = 0x21, .caloriesHigh = high});
+    const QString path = e.put(QStringLiteral("a.pac"), file);
+    ASSERT_TRUE(e.model.OpenFile(path));
+    ASSERT_TRUE(e.model.write());
+    QByteArray after = e.dir.read(QStringLiteral("a.pac"));
+    EXPECT_EQ(static_cast<std::uint8_t>(after[885]), 0x21);
+    EXPECT_EQ(static_cast<std::uint8_t>(after[886]), high);
+    EXPECT_EQ(e.model.buffer().at(886), high);  // the reload kept them too
+
+    e.model.setText(Box::Calories, QStringLiteral("300"));
+    ASSERT_TRUE(e.model.write());
+    after = e.dir.read(QStringLiteral("a.pac"));
+    EXPECT_EQ(static_cast<std::uint8_t>(after[885]), 44);
+    EXPECT_EQ(static_cast<std::uint8_t>(after[886]), 1);
+    EXPECT_EQ(e.model.text(Box::Calories), QStringLiteral(" 300"));
+  }
 }
 
 class SnackEditorWrite : public ::testing::TestWithParam<qsizetype> {};

@@ -65,7 +65,7 @@ struct WriteCase {
 
 class WriteSnackFile : public ::testing::TestWithParam<WriteCase> {};
 
-TEST_P(WriteSnackFile, OverwritesTheStartInPlaceAndKeepsTheLength) {
+TEST_P(WriteSnackFile, ReplacesTheStartAndKeepsTheLength) {
   const auto& c = GetParam();
   TempFolder dir;
   const QByteArray before = snackFile({.length = c.length});
@@ -83,6 +83,49 @@ TEST_P(WriteSnackFile, OverwritesTheStartInPlaceAndKeepsTheLength) {
 INSTANTIATE_TEST_SUITE_P(Lengths, WriteSnackFile,
                          ::testing::Values(WriteCase{904, 904}, WriteCase{1500, 1500},
                                            WriteCase{2049, 2049}, WriteCase{4096, 2049}));
+
+QStringList entriesOf(const std::filesystem::path& folder) {
+  QStringList names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.append(toQString(e.path().filename()));
+  names.sort();
+  return names;
+}
+
+// Replaced whole, never written in place: a second name of the old file keeps the old bytes, the
+// mode stays and no temporary file is left.
+TEST(WriteSnackFile, ReplacesTheFileWholeAndKeepsItsMode) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  const QByteArray before = snackFile({.length = 3000});
+  dir.write(QStringLiteral("a.pac"), before);
+  fs::permissions(dir.file(QStringLiteral("a.pac")), fs::perms(0640));
+  fs::create_hard_link(dir.file(QStringLiteral("a.pac")), dir.file(QStringLiteral("old.pac")));
+  const QByteArray image(2049, '\x5A');
+
+  ASSERT_TRUE(writeSnackFile(dir.file(QStringLiteral("a.pac")), image));
+
+  EXPECT_EQ(dir.read(QStringLiteral("a.pac")), image + before.sliced(2049));
+  EXPECT_EQ(dir.read(QStringLiteral("old.pac")), before);
+  EXPECT_EQ(fs::status(dir.file(QStringLiteral("a.pac"))).permissions(), fs::perms(0640));
+  EXPECT_EQ(entriesOf(dir.path()),
+            QStringList({QStringLiteral("a.pac"), QStringLiteral("old.pac")}));
+}
+
+TEST(WriteSnackFile, ThroughALinkReplacesTheSnackFileItself) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  fs::create_directory(dir.file(QStringLiteral("snacks")));
+  const QByteArray before = snackFile({});
+  dir.write(QStringLiteral("snacks/a.pac"), before);
+  fs::create_symlink("snacks/a.pac", dir.file(QStringLiteral("link.pac")));
+  const QByteArray image(2049, '\x5A');
+
+  ASSERT_TRUE(writeSnackFile(dir.file(QStringLiteral("link.pac")), image));
+
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file(QStringLiteral("link.pac")))));
+  EXPECT_EQ(dir.read(QStringLiteral("snacks/a.pac")), image);
+}
 
 TEST(WriteSnackFile, DoesNotCreateAFileThatVanished) {
   TempFolder dir;
