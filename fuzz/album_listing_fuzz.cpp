@@ -33,6 +33,8 @@ class AnswerOk : public Dialogs {
   void showError(const QString&, const QString&) override {}
   void notify(const QString&) override {}
   void beep() override {}
+  void beginWait(const QString&) override {}
+  void endWait() override {}
   QString openFile(const QString&, const QString&, const QString&) override { return {}; }
 };
 

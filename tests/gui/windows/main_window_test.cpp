@@ -291,6 +291,7 @@ TEST_F(MainWindowTest, AltArrowsChangeNothingWhereverTheFocusIs) {
       QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
     EXPECT_EQ(visibleState(main.get()), before) << w->objectName().toStdString();
   }
+}
 
 // Clicks and keys made while the call-back holds the window wait in the event queue. Once it
 // ends, a press of the call-back button among them must not start it again; a click on another
