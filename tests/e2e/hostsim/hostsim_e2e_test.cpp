@@ -3,6 +3,7 @@
 #include "host_folder.h"
 #include "process_control.h"
 #include "qt_print.h"
+#include "two_friends_book.h"
 #include "wait.h"
 #include "x_input.h"
 #include "x_session.h"
@@ -15,22 +16,6 @@
 
 namespace korobo::e2e {
 namespace {
-
-// Two friends: kind 9 (イヌ), pet "ポチ", name "たろう", address "abc", count 300; and an empty
-// record with count 65535, which stays there.
-QByteArray twoFriends() {
-  return QByteArray::fromHex(
-      "09000000"        // kind 9, three reserved bytes
-      "04837c8360"      // L1 = 4, ポチ
-      "0682bd82eb82a4"  // L2 = 6, たろう
-      "03616263"        // L3 = 3, abc
-      "2c010000"        // count 300, two reserved bytes
-      "00000000"        // kind 0
-      "00"
-      "00"
-      "00"          // no pet name, name, address
-      "ffff0000");  // count 65535
-}
 
 class HostsimTest : public ::testing::TestWithParam<bool> {
  protected:

@@ -4,6 +4,7 @@
 #include "host_folder.h"
 #include "process_control.h"
 #include "qt_print.h"
+#include "two_friends_book.h"
 #include "wait.h"
 #include "wine_prefix.h"
 #include "x_input.h"
@@ -28,19 +29,6 @@ namespace korobo::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Two friends: たろう (count 300) and an empty record held at 65535.
-QByteArray twoFriends() {
-  return QByteArray::fromHex(
-      "09000000"        // kind 9, three reserved bytes
-      "04837c8360"      // L1 = 4, ポチ
-      "0682bd82eb82a4"  // L2 = 6, たろう
-      "03616263"        // L3 = 3, abc
-      "2c010000"        // count 300, two reserved bytes
-      "00000000"        // kind 0
-      "000000"          // no pet name, name, address
-      "ffff0000");      // count 65535
-}
 
 std::optional<std::string> win32HostMissing() {
   std::error_code ec;
