@@ -11,23 +11,37 @@ packages=(
   fonts-noto-cjk
   clang-format
   clang libclang-rt-14-dev
-  wine wine64 g++-mingw-w64-x86-64
 )
+# The Win32 stand-in host and Wine for the tests under Wine. Where they cannot be installed the
+# build goes on without the Win32 host and those tests skip, saying why.
+wine_packages=(wine wine64 g++-mingw-w64-x86-64)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+missing_of() {
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$p"
+    fi
+  done
+}
 
-if [ ${#missing[@]} -eq 0 ]; then
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing_wine < <(missing_of "${wine_packages[@]}")
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_wine[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing_wine[*]}"
+  if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing_wine[@]}"; then
+    echo "install-deps: WARNING: could not install ${missing_wine[*]};" \
+      "the tests under Wine will be skipped" >&2
+  fi
+fi
