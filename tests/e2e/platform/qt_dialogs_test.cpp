@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -131,6 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::string(info.index == 0 ? "PatternInTheDescription" : "PatternAppended");
     });
+
+}  // namespace
+}  // namespace korobo
+
+namespace korobo {
+namespace {
+
+TEST(QtDialogsTest, WaitNoticeShowsABusyCursorAndTheTextUntilTheWaitEnds) {
+  QtDialogs dialogs;
+  const auto notices = [] {
+    QList<QLabel*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QStringLiteral("waitNotice") && w->isVisible())
+        shown.append(qobject_cast<QLabel*>(w));
+    return shown;
+  };
+  {
+    const WaitNotice wait(dialogs, QStringLiteral("Mimittoの起動を待っています…"));
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_EQ(notices().front()->text(), QStringLiteral("Mimittoの起動を待っています…"));
+    // It must not take the focus the keys are about to go to.
+    EXPECT_TRUE(notices().front()->windowFlags().testFlag(Qt::ToolTip));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_TRUE(notices().isEmpty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 }  // namespace
 }  // namespace korobo
