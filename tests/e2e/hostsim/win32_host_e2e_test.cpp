@@ -3,7 +3,7 @@
 
 #include "host_folder.h"
 #include "process_control.h"
-#include "qt_print.h"
+#include "support/qt_print.h"
 #include "two_friends_book.h"
 #include "wait.h"
 #include "wine_prefix.h"

@@ -5,7 +5,7 @@
 
 #include "host_folder.h"
 #include "process_control.h"
-#include "qt_print.h"
+#include "support/qt_print.h"
 #include "wait.h"
 #include "window_probe.h"
 #include "wine_prefix.h"

@@ -1,7 +1,7 @@
 #include "remote/host_commands.h"
 
-#include "qt_print.h"
 #include "support/fake_platform.h"
+#include "support/qt_print.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "remote/key_notation.h"
 
-#include "qt_print.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "remote/mail_to_friend.h"
 
-#include "qt_print.h"
 #include "support/fake_platform.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
