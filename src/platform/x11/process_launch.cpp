@@ -38,29 +38,28 @@ std::vector<fs::path> defaultWineLocations() {
 
 namespace {
 
-bool startsWithMz(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char head[2] = {};
-  const ssize_t n = ::read(fd, head, 2);
-  ::close(fd);
-  return n == 2 && head[0] == 'M' && head[1] == 'Z';
-}
+// What the head of a file says it is: a Windows executable ("MZ"), and then the machine of its
+// PE header when it has one.
+struct ImageKind {
+  bool windows = false;
+  std::optional<std::uint16_t> machine;
+};
 
-// The machine field of a PE header; nothing when the file is no PE image.
-std::optional<std::uint16_t> peMachine(const fs::path& file) {
+ImageKind imageKind(const fs::path& file) {
+  ImageKind kind;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return kind;
+  char mz[2] = {};
   unsigned char offset[4] = {};
   unsigned char header[6] = {};
-  std::optional<std::uint16_t> machine;
-  if (::pread(fd, offset, 4, 0x3c) == 4) {
+  kind.windows = ::pread(fd, mz, 2, 0) == 2 && mz[0] == 'M' && mz[1] == 'Z';
+  if (kind.windows && ::pread(fd, offset, 4, 0x3c) == 4) {
     const off_t at = offset[0] | offset[1] << 8 | offset[2] << 16 | offset[3] << 24;
     if (::pread(fd, header, 6, at) == 6 && std::memcmp(header, "PE\0\0", 4) == 0)
-      machine = static_cast<std::uint16_t>(header[4] | header[5] << 8);
+      kind.machine = static_cast<std::uint16_t>(header[4] | header[5] << 8);
   }
   ::close(fd);
-  return machine;
+  return kind;
 }
 
 constexpr std::uint16_t kMachineI386 = 0x14c;
@@ -88,7 +87,8 @@ Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLooku
 
   LaunchPlan plan;
   plan.workingFolder = executable.parent_path();
-  if (!startsWithMz(executable)) {
+  const ImageKind kind = imageKind(executable);
+  if (!kind.windows) {
     plan.program = executable;
     plan.arguments = {executable.string()};
     return plan;
@@ -103,7 +103,7 @@ Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLooku
     return fail(
         QStringLiteral("%1 は Windows のプログラムですが、wine がインストールされていません")
             .arg(name));
-  if (peMachine(executable) == kMachineI386) {
+  if (kind.machine == kMachineI386) {
     const bool wine32 = std::any_of(wine32Markers.begin(), wine32Markers.end(),
                                     [&](const fs::path& p) { return fs::exists(p, ec); });
     // Without it wine prints its hint to nobody and the host never appears.

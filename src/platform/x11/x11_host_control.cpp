@@ -86,11 +86,19 @@ void X11HostControl::updateStarts() {
   }
 }
 
-bool X11HostControl::hasWindow(const QString& titlePrefix) {
-  if (!connection_->isOpen()) return false;
+std::optional<xlib::TopLevel> X11HostControl::windowByTitle(const QString& titlePrefix) {
+  if (!connection_->isOpen()) return std::nullopt;
+  const auto windows = connection_->topLevels();
   std::vector<std::string> titles;
-  for (const auto& w : connection_->topLevels()) titles.push_back(w.title);
-  return pickTitle(titles, titlePrefix.toStdString()).has_value();
+  titles.reserve(windows.size());
+  for (const auto& w : windows) titles.push_back(w.title);
+  const auto index = pickTitle(titles, titlePrefix.toStdString());
+  if (!index) return std::nullopt;
+  return windows[*index];
+}
+
+bool X11HostControl::hasWindow(const QString& titlePrefix) {
+  return windowByTitle(titlePrefix).has_value();
 }
 
 bool X11HostControl::startInFlight() {
@@ -117,15 +125,11 @@ bool X11HostControl::waitForWindow(const QString& titlePrefix, std::chrono::mill
 
 Result<> X11HostControl::activate(const QString& titlePrefix) {
   if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
-  const auto windows = connection_->topLevels();
-  std::vector<std::string> titles;
-  titles.reserve(windows.size());
-  for (const auto& w : windows) titles.push_back(w.title);
-  const auto index = pickTitle(titles, titlePrefix.toStdString());
-  if (!index) return fail(QStringLiteral("「%1」のウィンドウが見つかりません").arg(titlePrefix));
-  if (!connection_->activate(windows[*index].window, kActivationTimeout))
+  const auto window = windowByTitle(titlePrefix);
+  if (!window) return fail(QStringLiteral("「%1」のウィンドウが見つかりません").arg(titlePrefix));
+  if (!connection_->activate(window->window, kActivationTimeout))
     return fail(QStringLiteral("「%1」のウィンドウを前面にできませんでした")
-                    .arg(QString::fromStdString(windows[*index].title)));
+                    .arg(QString::fromStdString(window->title)));
   return {};
 }
 

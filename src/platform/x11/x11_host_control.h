@@ -2,16 +2,13 @@
 
 #include "platform/host_control.h"
 #include "platform/x11/process_watch.h"
+#include "platform/x11/xlib_connection.h"
 
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 namespace korobo {
-
-namespace xlib {
-class Connection;
-}
 
 // Host control on X11: detached start, activation through the window manager (or focus when
 // there is none), typing through XTest and waiting for the target's answer to a ping.
@@ -37,6 +34,8 @@ class X11HostControl : public HostControl {
     ProcessWatch process;
     bool settled = false;
   };
+  // The window activate(titlePrefix) takes: the exact title first, else the first it begins.
+  std::optional<xlib::TopLevel> windowByTitle(const QString& titlePrefix);
   // Forgets starts that have ended; marks those that show a window of their own as settled.
   void updateStarts();
 
