@@ -91,4 +91,11 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
   return w;
 }
 
+void createControls(QWidget* window, std::span<const ControlSpec> table) {
+  for (const ControlSpec& spec : table) {
+    QWidget* control = createControl(window, spec);
+    if (spec.bind) spec.bind(window, control);
+  }
+}
+
 }  // namespace korobo

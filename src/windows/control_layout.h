@@ -3,22 +3,51 @@
 #include "windows/twips.h"
 
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+#include <span>
 
 namespace korobo {
 
 enum class ControlKind { Label, ListBox, Button, TextBox, MemoBox, Image, CheckBox };
 
-// One row of a window's layout table: name, kind, caption and position in twips.
+// Stores a made control in one of the window's members (see bindTo).
+using ControlBinder = void (*)(QWidget* window, QWidget* control);
+
+// One row of a window's layout table: name, kind, caption, position in twips and, for a control
+// the window's code uses, the member that holds it.
 struct ControlSpec {
   const char* name;
   ControlKind kind;
   const char16_t* caption;
   TwipsRect rect;
+  ControlBinder bind = nullptr;
 };
+
+namespace detail {
+template <class>
+struct ControlMember;
+template <class Window, class Control>
+struct ControlMember<Control * Window::*> {
+  using WindowType = Window;
+  using ControlType = Control;
+};
+}  // namespace detail
+
+// The binder for a member such as &Main::list_: the row's kind must make that member's type.
+// Taken inside the window's own member functions, so the member may be private.
+template <auto Member>
+void bindTo(QWidget* window, QWidget* control) {
+  using M = detail::ControlMember<decltype(Member)>;
+  auto* typed = qobject_cast<typename M::ControlType*>(control);
+  Q_ASSERT_X(typed, "bindTo", "the control's kind does not match its member");
+  static_cast<typename M::WindowType*>(window)->*Member = typed;
+}
 
 // Creates the control as a child of window, named and captioned, at its twips position.
 QWidget* createControl(QWidget* window, const ControlSpec& spec);
+
+// Creates every control of the table in order (which is the tab order) and binds the members.
+void createControls(QWidget* window, std::span<const ControlSpec> table);
 
 }  // namespace korobo
