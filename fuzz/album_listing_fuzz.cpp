@@ -29,7 +29,9 @@ namespace {
 
 class AnswerOk : public Dialogs {
  public:
-  int messageBox(const QString&, int, const QString&) override { return MsgAnswer::Ok; }
+  MsgAnswer messageBox(const QString&, MsgBoxStyle, const QString&) override {
+    return MsgAnswer::Ok;
+  }
   void showError(const QString&, const QString&) override {}
   void notify(const QString&) override {}
   void beep() override {}

@@ -19,7 +19,7 @@ void AlbumModel::clear() {
   index_ = -1;
   picture_ = QImage();
   caption_.clear();
-  answer_.clear();
+  answer_.reset();
 }
 
 void AlbumModel::readFolder() {
@@ -77,9 +77,8 @@ void AlbumModel::newer() {
 }
 
 Result<> AlbumModel::deleteCurrent(Dialogs& dialogs) {
-  answer_ = QString::number(
-      dialogs.messageBox(kDeletePrompt, MsgStyle::OkCancelDefaultCancel, kDeleteTitle));
-  if (answer_ != QStringLiteral("1")) return {};
+  answer_ = dialogs.messageBox(kDeletePrompt, MsgBoxStyle::OkCancelDefaultCancel, kDeleteTitle);
+  if (answer_ != MsgAnswer::Ok) return {};
 
   Result<> outcome;
   if (index_ >= 0 && index_ < names_.size()) {

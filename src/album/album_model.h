@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
 
 namespace korobo {
 
@@ -47,8 +48,8 @@ class AlbumModel {
   int count() const { return count_; }
   const QStringList& nameTable() const { return names_; }
   const std::filesystem::path& pictureFolder() const { return folder_; }
-  // The answer of the last delete confirmation, "1" for OK and "2" for Cancel.
-  const QString& deleteAnswer() const { return answer_; }
+  // The answer of the last delete confirmation, none before the first.
+  std::optional<MsgAnswer> deleteAnswer() const { return answer_; }
 
  private:
   void readFolder();
@@ -62,7 +63,7 @@ class AlbumModel {
   int index_ = -1;
   QImage picture_;
   QString caption_;
-  QString answer_;
+  std::optional<MsgAnswer> answer_;
 };
 
 }  // namespace korobo

@@ -24,7 +24,7 @@ Result<> FriendListEditor::load(LoadMode mode) {
   if (!loaded) table_.clear();
 
   view_.setListItems(table_.names());
-  select(table_.count() > 0 ? 0 : -1);
+  showSelected(table_.count() > 0 ? 0 : -1);
   if (table_.count() == 0) view_.clearFields();
   if (!loaded) return fail(loaded.error().message);
   return {};
@@ -64,13 +64,13 @@ std::optional<QString> FriendListEditor::selectedAddress() const {
   return table_.at(selected_).address;
 }
 
-void FriendListEditor::select(int index) {
+void FriendListEditor::showSelected(int index) {
   selected_ = table_.isValid(index) ? index : -1;
   view_.selectListItem(selected_);
   if (selected_ >= 0) view_.showFields(table_.at(selected_));
 }
 
-void FriendListEditor::List1_Click(int index) {
+void FriendListEditor::select(int index) {
   if (!table_.isValid(index)) {
     selected_ = -1;
     return;
@@ -79,7 +79,7 @@ void FriendListEditor::List1_Click(int index) {
   view_.showFields(table_.at(index));
 }
 
-void FriendListEditor::txtName_Change(const QString& text) {
+void FriendListEditor::setName(const QString& text) {
   if (!table_.isValid(selected_)) return;
   table_.at(selected_).name = text;
   // The list item changes in place; the boxes are not shown again, which would disturb typing.
@@ -87,17 +87,17 @@ void FriendListEditor::txtName_Change(const QString& text) {
   view_.selectListItem(selected_);
 }
 
-void FriendListEditor::txtAddress_Change(const QString& text) {
+void FriendListEditor::setAddress(const QString& text) {
   if (!table_.isValid(selected_)) return;
   table_.at(selected_).address = text;
 }
 
-void FriendListEditor::txtMemo_Change(const QString& text) {
+void FriendListEditor::setMemo(const QString& text) {
   if (!table_.isValid(selected_)) return;
   table_.at(selected_).memo = text;
 }
 
-void FriendListEditor::Add_Click() {
+void FriendListEditor::add() {
   if (table_.isFull()) {
     platform_.dialogs.showError(
         kCaption, QStringLiteral("おともだちは %1 人までです。これ以上は追加できません。")
@@ -111,43 +111,41 @@ void FriendListEditor::Add_Click() {
   table_.append(entry);
   const int index = table_.count() - 1;
   view_.insertListItem(index, entry.name);
-  select(index);
+  showSelected(index);
 }
 
-void FriendListEditor::Del_Click() {
+void FriendListEditor::removeSelected() {
   if (table_.count() > 0 &&
-      platform_.dialogs.messageBox(kDeleteQuestion, MsgStyle::OkCancelExclamationDefaultCancel,
+      platform_.dialogs.messageBox(kDeleteQuestion, MsgBoxStyle::OkCancelExclamationDefaultCancel,
                                    kCaption) == MsgAnswer::Ok &&
       table_.isValid(selected_)) {
     const int index = selected_;
     table_.removeAt(index);
     view_.removeListItem(index);
-    select(index != 0 ? index - 1 : (table_.count() != 0 ? 0 : -1));
+    showSelected(index != 0 ? index - 1 : (table_.count() != 0 ? 0 : -1));
   }
   if (table_.count() == 0) view_.clearFields();
 }
 
-void FriendListEditor::Up_Click() {
+void FriendListEditor::moveUp() {
   const int i = selected_;
   if (i < 1 || !table_.isValid(i)) return;
   view_.setListItemText(i - 1, table_.at(i).name);
   view_.setListItemText(i, table_.at(i - 1).name);
-  allswap(i - 1, i);
-  select(i - 1);
+  table_.swap(i - 1, i);
+  showSelected(i - 1);
 }
 
-void FriendListEditor::Down_Click() {
+void FriendListEditor::moveDown() {
   const int i = selected_;
   if (!table_.isValid(i) || i == table_.count() - 1) return;
   view_.setListItemText(i, table_.at(i + 1).name);
   view_.setListItemText(i + 1, table_.at(i).name);
-  allswap(i, i + 1);
-  select(i + 1);
+  table_.swap(i, i + 1);
+  showSelected(i + 1);
 }
 
-void FriendListEditor::allswap(int a, int b) { table_.swap(a, b); }
-
-Result<> FriendListEditor::Command1_Click() {
+Result<> FriendListEditor::save() {
   auto saved = saveRefusal_.isEmpty() ? saveFriendsBook(platform_.programFolder, table_)
                                       : fail(saveRefusal_);
   if (!saved) platform_.dialogs.showError(kCaption, saved.error().message);

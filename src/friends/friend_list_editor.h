@@ -31,16 +31,16 @@ class FriendListEditor {
   int selected() const { return selected_; }  // -1 when none
   std::optional<QString> selectedAddress() const;
 
-  void List1_Click(int index);  // user selected a list item
-  void txtName_Change(const QString& text);
-  void txtAddress_Change(const QString& text);
-  void txtMemo_Change(const QString& text);
-  void Add_Click();
-  void Del_Click();  // asks through platform.dialogs (style 305, caption "Korobo")
-  void Up_Click();
-  void Down_Click();
-  void allswap(int a, int b);
-  Result<> Command1_Click();  // save; on failure also shows platform.dialogs.showError(...)
+  void select(int index);  // the user selected a list item
+  void setName(const QString& text);
+  void setAddress(const QString& text);
+  void setMemo(const QString& text);
+  void add();
+  void removeSelected();  // asks through platform.dialogs (style 305, caption "Korobo")
+  void moveUp();
+  void moveDown();
+  // Writes the book and the memo file; a failure is also shown with dialogs.showError.
+  Result<> save();
 
   static inline const QString kNewFriendName = QStringLiteral("新しいおともだち");
   static inline const QString kNewFriendAddress = QStringLiteral("new.friend@example.invalid");
@@ -49,7 +49,7 @@ class FriendListEditor {
   static inline const QString kCaption = QStringLiteral("Korobo");
 
  private:
-  void select(int index);
+  void showSelected(int index);
   void loadMemos();
   void checkSaveTargets();
 

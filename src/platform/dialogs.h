@@ -4,23 +4,24 @@
 
 namespace korobo {
 
-// Message-box style values: OK/Cancel 1, exclamation 48, second button default 256.
-namespace MsgStyle {
-inline constexpr int OkCancelExclamation = 49;
-inline constexpr int OkCancelDefaultCancel = 257;
-inline constexpr int OkCancelExclamationDefaultCancel = 305;
-}  // namespace MsgStyle
+// Message-box styles, valued as the classic message-box flags they stand for: OK/Cancel 1,
+// exclamation 48, second button default 256.
+enum class MsgBoxStyle {
+  OkCancelExclamation = 49,
+  OkCancelDefaultCancel = 257,
+  OkCancelExclamationDefaultCancel = 305,
+};
 
-namespace MsgAnswer {
-inline constexpr int Ok = 1;
-inline constexpr int Cancel = 2;
-}  // namespace MsgAnswer
+inline bool showsExclamation(MsgBoxStyle style) { return (static_cast<int>(style) & 48) == 48; }
+inline bool cancelIsDefault(MsgBoxStyle style) { return (static_cast<int>(style) & 256) != 0; }
+
+enum class MsgAnswer { Ok = 1, Cancel = 2 };
 
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // Modal confirmation; returns MsgAnswer::Ok or MsgAnswer::Cancel.
-  virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
+  // Modal confirmation with OK and Cancel.
+  virtual MsgAnswer messageBox(const QString& prompt, MsgBoxStyle style, const QString& title) = 0;
   // Modal report of a failure that stops an operation.
   virtual void showError(const QString& title, const QString& text) = 0;
   // Short non-blocking notice (a failed host command, for example).

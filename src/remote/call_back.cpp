@@ -110,17 +110,15 @@ QString countdownText(double remainingSeconds) {
 
 CallBack::CallBack(HostCommands& host) : host_(host) {}
 
-void CallBack::run(const QString& noConnectionCheck,
-                   const std::function<void(const QString&)>& setLabel) {
+void CallBack::run(bool skipConnectionCheck, const std::function<void(const QString&)>& setLabel) {
   if (running_) return;
   RunningFlag busy(running_);
   Platform& p = host_.platform();
 
-  QString answer = QStringLiteral("1");
-  if (noConnectionCheck != QStringLiteral("1"))
-    answer = QString::number(
-        p.dialogs.messageBox(callBackPrompt(), MsgStyle::OkCancelExclamation, kCallBackTitle));
-  if (answer != QStringLiteral("1")) return;
+  if (!skipConnectionCheck &&
+      p.dialogs.messageBox(callBackPrompt(), MsgBoxStyle::OkCancelExclamation, kCallBackTitle) !=
+          MsgAnswer::Ok)
+    return;
 
   // Ends before the running flag: the clicks and keys that queued up during the 22 seconds are
   // handled while the press still runs, so a press of this button among them is ignored instead
@@ -128,7 +126,7 @@ void CallBack::run(const QString& noConnectionCheck,
   QueuedEventsFlush handleQueuedInput;
   DateShift shift(p.clock);
   Result<> r = shift.forward();
-  if (r) r = host_.RunHostCommand(keyStringOf(RemoteCommand::MailCheck));
+  if (r) r = host_.runHostCommand(keyStringOf(RemoteCommand::MailCheck));
   if (r) r = typeDownKeys(host_, setLabel);
   if (!r) p.dialogs.notify(r.error().message);
 

@@ -31,7 +31,7 @@ class CallBack {
   // The whole press. setLabel receives every countdown text and finally "" (the window repaints
   // its label there). Blocks for about 22 seconds; failures are told with dialogs.notify. Once the
   // date has been moved it is always set back, to the real current date.
-  void run(const QString& noConnectionCheck, const std::function<void(const QString&)>& setLabel);
+  void run(bool skipConnectionCheck, const std::function<void(const QString&)>& setLabel);
 
  private:
   HostCommands& host_;

@@ -71,7 +71,7 @@ Result<> HostCommands::bringUpHost(int preliminaryCount) {
   return activateHost();
 }
 
-Result<> HostCommands::RunHostCommand(QStringView keyString) {
+Result<> HostCommands::runHostCommand(QStringView keyString) {
   // A malformed key string is refused before the host is even started.
   auto keys = parseKeyString(keyString);
   if (!keys) return std::unexpected(keys.error());

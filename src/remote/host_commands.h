@@ -41,9 +41,9 @@ class HostCommands {
 
   // Start, "%{DOWN}" twice, program folder current, activate, the command's keys. Stops at the
   // first failing step.
-  Result<> RunHostCommand(QStringView keyString);
+  Result<> runHostCommand(QStringView keyString);
 
-  // The part of RunHostCommand before the command's keys, with "%{DOWN}" sent
+  // The part of runHostCommand before the command's keys, with "%{DOWN}" sent
   // preliminaryCount times (the mail to a friend sends it once).
   Result<> bringUpHost(int preliminaryCount);
 

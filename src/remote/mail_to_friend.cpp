@@ -13,14 +13,15 @@ Result<> typeNewMail(HostCommands& host, const QString& address) {
 
 }  // namespace
 
-void mailToFriendA(HostCommands& host, const std::optional<QString>& address) {
+void mailToSelectedFriend(HostCommands& host, const std::optional<QString>& address) {
   if (!address) return;
   Result<> r = host.bringUpHost(1);
   if (r) r = typeNewMail(host, *address);
   if (!r) host.platform().dialogs.notify(r.error().message);
 }
 
-void mailToFriendB(HostCommands& host, const std::optional<QString>& address) {
+void mailToSelectedFriendWithInputMethod(HostCommands& host,
+                                         const std::optional<QString>& address) {
   if (!address) return;
   Platform& p = host.platform();
   Result<> r = host.activateHost();

@@ -14,10 +14,10 @@ inline const QString kNewMailTitle = QStringLiteral("メールを書く");
 
 // Return key in List1 (both windows): start the host, "%{DOWN}" once, program folder, activate,
 // "%(FN)", the address typed literally, "{TAB}". No selection (nullopt) sends nothing.
-void mailToFriendA(HostCommands& host, const std::optional<QString>& address);
+void mailToSelectedFriend(HostCommands& host, const std::optional<QString>& address);
 
 // Double-click in SmallForm's List1: activate (no start), "%(FN)", the address, "{TAB}", then the
 // input method is opened for the new-mail window. No selection (nullopt) sends nothing.
-void mailToFriendB(HostCommands& host, const std::optional<QString>& address);
+void mailToSelectedFriendWithInputMethod(HostCommands& host, const std::optional<QString>& address);
 
 }  // namespace korobo

@@ -27,16 +27,15 @@ QString mailCheckPrompt() {
 
 bool asksFirst(RemoteCommand c) { return c == RemoteCommand::MailCheck; }
 
-void runRemoteCommand(HostCommands& host, RemoteCommand c, const QString& noConnectionCheck) {
+void runRemoteCommand(HostCommands& host, RemoteCommand c, bool skipConnectionCheck) {
   Dialogs& dialogs = host.platform().dialogs;
   if (asksFirst(c)) {
-    QString answer = QStringLiteral("1");
-    if (noConnectionCheck != QStringLiteral("1"))
-      answer = QString::number(
-          dialogs.messageBox(mailCheckPrompt(), MsgStyle::OkCancelExclamation, kMailCheckTitle));
-    if (answer != QStringLiteral("1")) return;
+    if (!skipConnectionCheck &&
+        dialogs.messageBox(mailCheckPrompt(), MsgBoxStyle::OkCancelExclamation, kMailCheckTitle) !=
+            MsgAnswer::Ok)
+      return;
   }
-  if (auto r = host.RunHostCommand(keyStringOf(c)); !r) dialogs.notify(r.error().message);
+  if (auto r = host.runHostCommand(keyStringOf(c)); !r) dialogs.notify(r.error().message);
 }
 
 }  // namespace korobo

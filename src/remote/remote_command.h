@@ -6,7 +6,7 @@
 
 namespace korobo {
 
-// The remote-control buttons that run one host shortcut through RunHostCommand.
+// The remote-control buttons that run one host shortcut through runHostCommand.
 enum class RemoteCommand { Bath, HowIsPet, MailCheck, Inbox, Snack };
 
 inline const QString kMailCheckTitle = QStringLiteral("メールチェックをしようとしています");
@@ -20,9 +20,9 @@ QString mailCheckPrompt();
 // Whether the command asks before it runs (only the mail check does).
 bool asksFirst(RemoteCommand c);
 
-// One press of a remote-control button: the mail check's confirmation (style 49, skipped when
-// noConnectionCheck is "1"; the answer is held as its decimal text and only "1" goes on), then
-// RunHostCommand. A failing step ends the command there and is told with dialogs.notify.
-void runRemoteCommand(HostCommands& host, RemoteCommand c, const QString& noConnectionCheck);
+// One press of a remote-control button: the mail check's confirmation (skipped with the option
+// "接続チェックなし"; only OK goes on), then runHostCommand. A failing step ends the command there
+// and is told with dialogs.notify.
+void runRemoteCommand(HostCommands& host, RemoteCommand c, bool skipConnectionCheck);
 
 }  // namespace korobo

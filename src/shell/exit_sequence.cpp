@@ -17,7 +17,7 @@ std::optional<std::pair<QString, QString>> positionFields(const WindowPlacement&
   return std::pair{numberText(static_cast<long long>(left)), numberText(topValue)};
 }
 
-Result<> runExitSequence(HostCommands& host, Settings settings, const QString& windowMode,
+Result<> runExitSequence(HostCommands& host, Settings settings, WindowMode windowMode,
                          const WindowPlacement& placement) {
   settings.windowMode = windowMode;
   Result<> written;
@@ -36,7 +36,7 @@ Result<> runExitSequence(HostCommands& host, Settings settings, const QString& w
                        "保存されていません。\n")
                 .arg(kSettingsFileName) +
             written.error().message);
-  if (settings.closeHostToo == QStringLiteral("1")) {
+  if (isOn(settings.closeHostToo)) {
     // A host that is not running simply stays closed: nothing to tell.
     (void)host.closeHost();
   }

@@ -22,11 +22,11 @@ struct WindowPlacement {
 // a signed 16-bit value.
 std::optional<std::pair<QString, QString>> positionFields(const WindowPlacement& placement);
 
-// The exit of either main window: the window mode ("1" full, "0" compact) and the position go into
-// the settings, the file is written, then the host is closed when closeHostToo is "1". Settings
+// The exit of either main window: the window mode and the position go into the settings, the file
+// is written, then the host is closed when closeHostToo is on. Settings
 // that cannot be written are reported to the user (a modal message: the program ends after it),
 // and the host is still closed when asked. The caller ends the program in every case.
-Result<> runExitSequence(HostCommands& host, Settings settings, const QString& windowMode,
+Result<> runExitSequence(HostCommands& host, Settings settings, WindowMode windowMode,
                          const WindowPlacement& placement);
 
 }  // namespace korobo

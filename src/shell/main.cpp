@@ -1,6 +1,6 @@
 #include "platform/x11/x11_platform.h"
+#include "shell/main_window.h"
 #include "shell/program_folder.h"
-#include "windows/main_window.h"
 
 #include <QApplication>
 #include <QFont>
@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
 
   korobo::X11Platform backEnds(korobo::programFolder());
   korobo::Main main(backEnds.platform(), [] { QCoreApplication::exit(0); });
-  if (!main.Form_Load()) return 1;
+  if (!main.start()) return 1;
   return QApplication::exec();
 }

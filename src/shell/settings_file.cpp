@@ -10,9 +10,19 @@ namespace {
 
 constexpr int kFieldCount = 6;
 
+OptionValue optionFrom(const QString& field) {
+  if (field.isEmpty()) return std::nullopt;
+  return field == QStringLiteral("1");
+}
+
+QString optionText(OptionValue option) {
+  if (!option) return {};
+  return *option ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 // Options never set since a first start stay empty and are written without quotes.
-QString optionalField(const QString& value) {
-  return value.isEmpty() ? QString() : quotedField(value);
+QString optionalField(OptionValue option) {
+  return option ? quotedField(optionText(option)) : QString();
 }
 
 }  // namespace
@@ -28,7 +38,12 @@ Settings parseSettings(const QByteArray& bytes) {
     QStringList f = reader.nextRecord(kFieldCount);
     if (f.isEmpty()) break;
     while (f.size() < kFieldCount) f.append(QString());  // a short last record
-    s = Settings{f[0], f[1], f[2], f[3], f[4], f[5]};
+    s = Settings{f[0],
+                 f[1],
+                 optionFrom(f[2]),
+                 optionFrom(f[3]),
+                 f[4] == QStringLiteral("0") ? WindowMode::Compact : WindowMode::Full,
+                 optionFrom(f[5])};
   }
   return s;
 }
@@ -43,9 +58,11 @@ Result<Settings> readSettingsFile(const std::filesystem::path& programFolder) {
 }
 
 QByteArray formatSettings(const Settings& s) {
-  const QString line = recordLine({quotedField(s.left), quotedField(s.top),
-                                   optionalField(s.keepInFront), optionalField(s.closeHostToo),
-                                   quotedField(s.windowMode), quotedField(s.noConnectionCheck)});
+  const QString line = recordLine(
+      {quotedField(s.left), quotedField(s.top), optionalField(s.keepInFront),
+       optionalField(s.closeHostToo),
+       quotedField(s.windowMode == WindowMode::Compact ? QStringLiteral("0") : QStringLiteral("1")),
+       quotedField(optionText(s.noConnectionCheck))});
   // The values are digits and option flags; CP932 always has them.
   auto bytes = toCp932(line);
   return bytes ? *bytes : line.toLatin1();

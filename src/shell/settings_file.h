@@ -6,16 +6,28 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
 
 namespace korobo {
 
 // TOMOMEMO.INI: one comma-separated CP932 record, CR LF, of six fields.
 inline const QString kSettingsFileName = QStringLiteral("TOMOMEMO.INI");
 
-// The six fields as text, in file order. left/top are number text (" 1500"); the options are
-// "1", "0" or empty.
+// Which main window was in use when the program ended ("1" and "0" in the file).
+enum class WindowMode { Full, Compact };
+
+// An option box: on, off, or never set since a first start ("1", "0" or nothing in the file; any
+// other text reads as off).
+using OptionValue = std::optional<bool>;
+inline bool isOn(OptionValue option) { return option.value_or(false); }
+
+// The six fields in file order. left and top stay number text (" 1500", twips) as the exit
+// writes them; they are only read back to place the window.
 struct Settings {
-  QString left, top, keepInFront, closeHostToo, windowMode, noConnectionCheck;
+  QString left, top;
+  OptionValue keepInFront, closeHostToo;
+  WindowMode windowMode = WindowMode::Full;
+  OptionValue noConnectionCheck;
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -30,7 +42,8 @@ Settings parseSettings(const QByteArray& bytes);
 Result<Settings> readSettingsFile(const std::filesystem::path& programFolder);
 std::filesystem::path settingsFilePath(const std::filesystem::path& programFolder);
 
-// CP932, CR LF: fields 1 and 2 quoted; 3 and 4 bare when empty, else quoted; 5 and 6 quoted.
+// CP932, CR LF: fields 1 and 2 quoted; 3 and 4 bare when never set, else quoted; 5 and 6 quoted
+// (a never-set 6 as "").
 QByteArray formatSettings(const Settings& s);
 
 // Replaces the file atomically: a failure leaves the old file whole.

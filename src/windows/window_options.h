@@ -9,11 +9,6 @@ class QWidget;
 
 namespace korobo {
 
-// An option's value as the settings file keeps it.
-inline QString optionText(bool checked) {
-  return checked ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 // Puts the window into the always-on-top band, or out of it, keeping its place and size.
 void keepInFront(QWidget* window, bool on);
 

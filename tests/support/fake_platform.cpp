@@ -70,11 +70,11 @@ Result<> FakeClock::setDate(QDate date) {
   return {};
 }
 
-int FakeDialogs::messageBox(const QString& prompt, int style, const QString& title) {
-  log_.append(QStringLiteral("msg %1 %2").arg(style).arg(title));
+MsgAnswer FakeDialogs::messageBox(const QString& prompt, MsgBoxStyle style, const QString& title) {
+  log_.append(QStringLiteral("msg %1 %2").arg(static_cast<int>(style)).arg(title));
   prompts.append(prompt);
   if (answers.empty()) return MsgAnswer::Ok;
-  const int a = answers.front();
+  const MsgAnswer a = answers.front();
   answers.pop_front();
   return a;
 }

@@ -85,7 +85,7 @@ class FakeDialogs : public Dialogs {
  public:
   explicit FakeDialogs(CallLog& log) : log_(log) {}
 
-  int messageBox(const QString& prompt, int style, const QString& title) override;
+  MsgAnswer messageBox(const QString& prompt, MsgBoxStyle style, const QString& title) override;
   void showError(const QString& title, const QString& text) override;  // "error <title>"
   void notify(const QString& text) override;                           // "notify <text>"
   void beep() override;                                                // "beep"
@@ -95,7 +95,7 @@ class FakeDialogs : public Dialogs {
                    const QString& startFolder) override;  // "openFile <pattern>"
 
   // Answers given in turn by messageBox ("msg <style> <title>"); OK when none is queued.
-  std::deque<int> answers;
+  std::deque<MsgAnswer> answers;
   // Paths given in turn by openFile; empty (cancelled) when none is queued.
   std::deque<QString> files;
   QStringList prompts;     // prompt of every messageBox

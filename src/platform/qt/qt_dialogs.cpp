@@ -12,8 +12,6 @@ namespace korobo {
 
 namespace {
 
-constexpr int kExclamationBit = 48;
-constexpr int kSecondButtonDefaultBit = 256;
 constexpr int kNoticeMilliseconds = 6000;
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
@@ -29,15 +27,14 @@ QString nameFilterFor(const QString& description, const QString& pattern) {
 
 }  // namespace
 
-int QtDialogs::messageBox(const QString& prompt, int style, const QString& title) {
+MsgAnswer QtDialogs::messageBox(const QString& prompt, MsgBoxStyle style, const QString& title) {
   QMessageBox box(dialogParent());
   box.setWindowTitle(title);
   box.setText(prompt);
-  box.setIcon((style & kExclamationBit) == kExclamationBit ? QMessageBox::Warning
-                                                           : QMessageBox::NoIcon);
+  box.setIcon(showsExclamation(style) ? QMessageBox::Warning : QMessageBox::NoIcon);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-  box.setDefaultButton((style & kSecondButtonDefaultBit) ? cancel : ok);
+  box.setDefaultButton(cancelIsDefault(style) ? cancel : ok);
   box.setEscapeButton(cancel);
   box.exec();
   return box.clickedButton() == ok ? MsgAnswer::Ok : MsgAnswer::Cancel;

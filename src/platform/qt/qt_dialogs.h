@@ -10,7 +10,7 @@ namespace korobo {
 // Message boxes, notices and the open-file dialog as Qt widgets, with Japanese buttons.
 class QtDialogs : public Dialogs {
  public:
-  int messageBox(const QString& prompt, int style, const QString& title) override;
+  MsgAnswer messageBox(const QString& prompt, MsgBoxStyle style, const QString& title) override;
   void showError(const QString& title, const QString& text) override;
   void notify(const QString& text) override;
   void beep() override;

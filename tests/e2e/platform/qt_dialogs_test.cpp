@@ -32,7 +32,7 @@ void whenBoxShows(std::function<QAbstractButton*(QMessageBox&)> inspect) {
 }
 
 struct StyleCase {
-  int style;
+  MsgBoxStyle style;
   QMessageBox::Icon icon;
   bool cancelIsDefault;
 };
@@ -65,15 +65,18 @@ TEST_P(MessageBoxStyleTest, ShowsTheStyleAndAnswersOkOrCancel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, MessageBoxStyleTest,
-                         ::testing::Values(StyleCase{49, QMessageBox::Warning, false},
-                                           StyleCase{257, QMessageBox::NoIcon, true},
-                                           StyleCase{305, QMessageBox::Warning, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Styles, MessageBoxStyleTest,
+    ::testing::Values(StyleCase{MsgBoxStyle::OkCancelExclamation, QMessageBox::Warning, false},
+                      StyleCase{MsgBoxStyle::OkCancelDefaultCancel, QMessageBox::NoIcon, true},
+                      StyleCase{MsgBoxStyle::OkCancelExclamationDefaultCancel, QMessageBox::Warning,
+                                true}));
 
 TEST(QtDialogsTest, ClosingTheBoxIsCancel) {
   QtDialogs dialogs;
   whenBoxShows([](QMessageBox&) -> QAbstractButton* { return nullptr; });
-  EXPECT_EQ(dialogs.messageBox(QStringLiteral("本文"), 49, QStringLiteral("題")),
+  EXPECT_EQ(dialogs.messageBox(QStringLiteral("本文"), MsgBoxStyle::OkCancelExclamation,
+                               QStringLiteral("題")),
             MsgAnswer::Cancel);
 }
 

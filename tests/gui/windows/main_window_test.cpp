@@ -1,9 +1,9 @@
-#include "windows/main_window.h"
+#include "shell/main_window.h"
 
 #include "platform/file_replace.h"
+#include "shell/small_form.h"
 #include "support/file_fault_plan.h"
 #include "window_fixture.h"
-#include "windows/small_form.h"
 #include "windows/twips.h"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ struct Row {
 
 TEST_F(MainWindowTest, LaysOutItsControlsFromTwips) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   EXPECT_EQ(main->windowTitle(), QStringLiteral("Korobo Ver1.1"));
   const double tppX = 1440.0 / main->logicalDpiX();
   const double tppY = 1440.0 / main->logicalDpiY();
@@ -97,29 +97,29 @@ TEST_F(MainWindowTest, LaysOutItsControlsFromTwips) {
 
 TEST_F(MainWindowTest, FirstStartCreatesItsFilesAndShowsTheFirstFriend) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   EXPECT_EQ(fake.log, QStringList{QStringLiteral("start Mimitto20.EXE")});
   EXPECT_TRUE(folder.exists(QStringLiteral("TOMOMEMO.INI")));
   EXPECT_TRUE(folder.exists(QStringLiteral("おともだち帳.memo")));
   EXPECT_EQ(folder.read(QStringLiteral("おともだち帳.original")), folder.read(kFriendsBookName));
   EXPECT_TRUE(main->isVisible());
   EXPECT_EQ(main->pos(), QPoint(0, 0));
-  ASSERT_EQ(main->List1->count(), 3);
-  EXPECT_EQ(main->List1->currentRow(), 0);
-  EXPECT_EQ(main->txtName->text(), QStringLiteral("たろう"));
-  EXPECT_EQ(main->txtNum->text(), QStringLiteral(" 300"));
-  EXPECT_EQ(main->txtAddress->text(), QStringLiteral("taro@example.jp"));
-  EXPECT_EQ(main->txtPetName->text(), QStringLiteral("ポチ"));
-  EXPECT_EQ(main->txtPetKind->text(), QStringLiteral("イヌ"));
-  EXPECT_FALSE(main->Check1->isChecked());
-  EXPECT_FALSE(main->Check2->isChecked());
-  EXPECT_FALSE(main->Check3->isChecked());
+  ASSERT_EQ(child<QListWidget>(main.get(), "List1")->count(), 3);
+  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->currentRow(), 0);
+  EXPECT_EQ(child<QLineEdit>(main.get(), "txtName")->text(), QStringLiteral("たろう"));
+  EXPECT_EQ(child<QLineEdit>(main.get(), "txtNum")->text(), QStringLiteral(" 300"));
+  EXPECT_EQ(child<QLineEdit>(main.get(), "txtAddress")->text(), QStringLiteral("taro@example.jp"));
+  EXPECT_EQ(child<QLineEdit>(main.get(), "txtPetName")->text(), QStringLiteral("ポチ"));
+  EXPECT_EQ(child<QLineEdit>(main.get(), "txtPetKind")->text(), QStringLiteral("イヌ"));
+  EXPECT_FALSE(child<QCheckBox>(main.get(), "Check1")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(main.get(), "Check2")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(main.get(), "Check3")->isChecked());
 }
 
 TEST_F(MainWindowTest, MissingFriendsBookEndsTheStartWithAMessage) {
   std::filesystem::remove(folder.file(kFriendsBookName));
   auto main = makeMain();
-  EXPECT_FALSE(main->Form_Load());
+  EXPECT_FALSE(main->start());
   EXPECT_TRUE(fake.log.contains(QStringLiteral("error Korobo")));
   EXPECT_FALSE(main->isVisible());
 }
@@ -127,11 +127,11 @@ TEST_F(MainWindowTest, MissingFriendsBookEndsTheStartWithAMessage) {
 TEST_F(MainWindowTest, RestoresOptionsAndPosition) {
   writeSettings("\" 1500\",\" 1200\",\"1\",\"1\",\"1\",\"1\"\r\n");
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
-  EXPECT_TRUE(main->Check1->isChecked());
-  EXPECT_TRUE(main->Check2->isChecked());
-  EXPECT_TRUE(main->Check3->isChecked());
-  EXPECT_EQ(main->settings().keepInFront, QStringLiteral("1"));
+  ASSERT_TRUE(main->start());
+  EXPECT_TRUE(child<QCheckBox>(main.get(), "Check1")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(main.get(), "Check2")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(main.get(), "Check3")->isChecked());
+  EXPECT_EQ(main->settings().keepInFront, OptionValue(true));
   ASSERT_NE(main->windowHandle(), nullptr);
   EXPECT_TRUE(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   const double tppX = 1440.0 / main->logicalDpiX();
@@ -141,41 +141,41 @@ TEST_F(MainWindowTest, RestoresOptionsAndPosition) {
 
 TEST_F(MainWindowTest, CaptionsToggleTheirBoxesExceptTheNoConnectionCheck) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
-  QTest::mouseClick(main->Label10, Qt::LeftButton);
-  EXPECT_TRUE(main->Check1->isChecked());
-  EXPECT_EQ(main->settings().keepInFront, QStringLiteral("1"));
+  ASSERT_TRUE(main->start());
+  QTest::mouseClick(child<QLabel>(main.get(), "Label10"), Qt::LeftButton);
+  EXPECT_TRUE(child<QCheckBox>(main.get(), "Check1")->isChecked());
+  EXPECT_EQ(main->settings().keepInFront, OptionValue(true));
   EXPECT_TRUE(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
-  QTest::mouseClick(main->Label10, Qt::LeftButton);
-  EXPECT_EQ(main->settings().keepInFront, QStringLiteral("0"));
+  QTest::mouseClick(child<QLabel>(main.get(), "Label10"), Qt::LeftButton);
+  EXPECT_EQ(main->settings().keepInFront, OptionValue(false));
   EXPECT_FALSE(main->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 
-  QTest::mouseClick(main->Label11, Qt::LeftButton);
-  EXPECT_EQ(main->settings().closeHostToo, QStringLiteral("1"));
-  QTest::mouseClick(main->Label12, Qt::LeftButton);
-  EXPECT_FALSE(main->Check3->isChecked());
-  EXPECT_EQ(main->settings().noConnectionCheck, QString());
-  main->Check3->click();
-  EXPECT_EQ(main->settings().noConnectionCheck, QStringLiteral("1"));
+  QTest::mouseClick(child<QLabel>(main.get(), "Label11"), Qt::LeftButton);
+  EXPECT_EQ(main->settings().closeHostToo, OptionValue(true));
+  QTest::mouseClick(child<QLabel>(main.get(), "Label12"), Qt::LeftButton);
+  EXPECT_FALSE(child<QCheckBox>(main.get(), "Check3")->isChecked());
+  EXPECT_EQ(main->settings().noConnectionCheck, OptionValue());
+  child<QCheckBox>(main.get(), "Check3")->click();
+  EXPECT_EQ(main->settings().noConnectionCheck, OptionValue(true));
 }
 
 TEST_F(MainWindowTest, AddEditAndSaveReachTheFriendsBook) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
-  QTest::mouseClick(main->Add, Qt::LeftButton);
-  EXPECT_EQ(main->List1->count(), 4);
-  EXPECT_EQ(main->List1->currentRow(), 3);
-  main->txtName->selectAll();
-  QTest::keyClicks(main->txtName, QStringLiteral("Kenta"));
-  EXPECT_EQ(main->List1->item(3)->text(), QStringLiteral("Kenta"));
-  main->txtAddress->selectAll();
-  QTest::keyClicks(main->txtAddress, QStringLiteral("kenta@example.jp"));
-  main->txtMemo->selectAll();
-  QTest::keyClicks(main->txtMemo, QStringLiteral("likes cats"));
+  ASSERT_TRUE(main->start());
+  QTest::mouseClick(child<QPushButton>(main.get(), "Add"), Qt::LeftButton);
+  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->count(), 4);
+  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->currentRow(), 3);
+  child<QLineEdit>(main.get(), "txtName")->selectAll();
+  QTest::keyClicks(child<QLineEdit>(main.get(), "txtName"), QStringLiteral("Kenta"));
+  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->item(3)->text(), QStringLiteral("Kenta"));
+  child<QLineEdit>(main.get(), "txtAddress")->selectAll();
+  QTest::keyClicks(child<QLineEdit>(main.get(), "txtAddress"), QStringLiteral("kenta@example.jp"));
+  child<QPlainTextEdit>(main.get(), "txtMemo")->selectAll();
+  QTest::keyClicks(child<QPlainTextEdit>(main.get(), "txtMemo"), QStringLiteral("likes cats"));
   // Display-only boxes store nothing.
-  QTest::keyClicks(main->txtPetName, QStringLiteral("zzz"));
+  QTest::keyClicks(child<QLineEdit>(main.get(), "txtPetName"), QStringLiteral("zzz"));
 
-  QTest::mouseClick(main->Command1, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(main.get(), "Command1"), Qt::LeftButton);
   const auto book = bookOnDisk();
   ASSERT_EQ(book.size(), 4u);
   EXPECT_EQ(book[3].name, QByteArray("Kenta"));
@@ -186,10 +186,10 @@ TEST_F(MainWindowTest, AddEditAndSaveReachTheFriendsBook) {
 
 TEST_F(MainWindowTest, ReturnInTheListMailsTheSelectedFriend) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   fake.log.clear();
-  main->List1->setCurrentRow(1);
-  QTest::keyClick(main->List1, Qt::Key_Return);
+  child<QListWidget>(main.get(), "List1")->setCurrentRow(1);
+  QTest::keyClick(child<QListWidget>(main.get(), "List1"), Qt::Key_Return);
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("start Mimitto20.EXE"), QStringLiteral("keys %{DOWN}"),
                          QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
@@ -198,17 +198,18 @@ TEST_F(MainWindowTest, ReturnInTheListMailsTheSelectedFriend) {
 
 TEST_F(MainWindowTest, RemoteButtonsRunTheirHostCommands) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   const struct {
     QPushButton* button;
     const char16_t* first;
     const char16_t* keys;
-  } cases[] = {{main->Command3, u"start Mimitto20.EXE", u"keys ^9"},
-               {main->Command7, u"start Mimitto20.EXE", u"keys ^i"},
-               {main->Command5, u"start Mimitto20.EXE", u"keys %(FL)"},
-               {main->Command6, u"start Mimitto20.EXE", u"keys ^h"},
+  } cases[] = {{child<QPushButton>(main.get(), "Command3"), u"start Mimitto20.EXE", u"keys ^9"},
+               {child<QPushButton>(main.get(), "Command7"), u"start Mimitto20.EXE", u"keys ^i"},
+               {child<QPushButton>(main.get(), "Command5"), u"start Mimitto20.EXE", u"keys %(FL)"},
+               {child<QPushButton>(main.get(), "Command6"), u"start Mimitto20.EXE", u"keys ^h"},
                // The mail check asks first (answered OK by the fake).
-               {main->Command4, u"msg 49 メールチェックをしようとしています", u"keys %(FM)"}};
+               {child<QPushButton>(main.get(), "Command4"),
+                u"msg 49 メールチェックをしようとしています", u"keys %(FM)"}};
   for (const auto& c : cases) {
     fake.log.clear();
     QTest::mouseClick(c.button, Qt::LeftButton);
@@ -220,11 +221,11 @@ TEST_F(MainWindowTest, RemoteButtonsRunTheirHostCommands) {
 
 TEST_F(MainWindowTest, ExitWritesTheSettingsAndClosesTheHostWhenAsked) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
-  main->Check2->click();
+  ASSERT_TRUE(main->start());
+  child<QCheckBox>(main.get(), "Check2")->click();
   main->move(150, 90);
   fake.log.clear();
-  QTest::mouseClick(main->end, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(main.get(), "end"), Qt::LeftButton);
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})")}));
@@ -240,7 +241,7 @@ TEST_F(MainWindowTest, ExitWritesTheSettingsAndClosesTheHostWhenAsked) {
 TEST_F(MainWindowTest, CompactModeStartsTheHostAgainAndShowsTheCompactWindow) {
   writeSettings("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   EXPECT_EQ(fake.log, (QStringList{QStringLiteral("start Mimitto20.EXE"),
                                    QStringLiteral("start Mimitto20.EXE")}));
   EXPECT_FALSE(main->isVisible());
@@ -250,39 +251,39 @@ TEST_F(MainWindowTest, CompactModeStartsTheHostAgainAndShowsTheCompactWindow) {
 
 TEST_F(MainWindowTest, ShrinkAndExpandSwitchWindowsKeepingTheCompactOne) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
-  QTest::mouseClick(main->shrink, Qt::LeftButton);
+  ASSERT_TRUE(main->start());
+  QTest::mouseClick(child<QPushButton>(main.get(), "shrink"), Qt::LeftButton);
   SmallForm* small = main->smallForm();
   ASSERT_NE(small, nullptr);
   EXPECT_FALSE(main->isVisible());
   EXPECT_TRUE(small->isVisible());
-  QTest::mouseClick(small->expand, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(small, "expand"), Qt::LeftButton);
   EXPECT_TRUE(main->isVisible());
   EXPECT_FALSE(small->isVisible());
-  QTest::mouseClick(main->shrink, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(main.get(), "shrink"), Qt::LeftButton);
   EXPECT_EQ(main->smallForm(), small);  // loaded once, shown again
 }
 
 TEST_F(MainWindowTest, ReturnTwiceMailsTheSameFriendAndLeavesTheListAlone) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   ASSERT_TRUE(showActive(main.get()));
-  main->List1->setCurrentRow(1);
-  main->List1->setFocus();
+  child<QListWidget>(main.get(), "List1")->setCurrentRow(1);
+  child<QListWidget>(main.get(), "List1")->setFocus();
   deliverAltDownToFocus(fake.host);
   fake.log.clear();
-  QTest::keyClick(main->List1, Qt::Key_Return);
-  QTest::keyClick(main->List1, Qt::Key_Return);
+  QTest::keyClick(child<QListWidget>(main.get(), "List1"), Qt::Key_Return);
+  QTest::keyClick(child<QListWidget>(main.get(), "List1"), Qt::Key_Return);
   EXPECT_EQ(fake.log.filter(QStringLiteral("text ")),
             QStringList(2, QStringLiteral("text hanako@example.jp")));
-  EXPECT_EQ(main->List1->currentRow(), 1);
+  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->currentRow(), 1);
 }
 
 TEST_F(MainWindowTest, AltArrowsChangeNothingWhereverTheFocusIs) {
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   ASSERT_TRUE(showActive(main.get()));
-  main->List1->setCurrentRow(1);
+  child<QListWidget>(main.get(), "List1")->setCurrentRow(1);
   for (QWidget* w : main->findChildren<QWidget*>()) {
     if (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) continue;
     w->setFocus();
@@ -299,7 +300,7 @@ TEST_F(MainWindowTest, AltArrowsChangeNothingWhereverTheFocusIs) {
 TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
   writeSettings("\" 0\",\" 0\",,,\"1\",\"1\"\r\n");  // no confirmation
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   main->show();
   fake.clock.autoStep = 5.0;
   fake.log.clear();
@@ -311,14 +312,14 @@ TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
                                   type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                   Qt::NoModifier));
   };
-  postClick(main->Command2);
-  QCoreApplication::postEvent(main->Command2,
+  postClick(child<QPushButton>(main.get(), "Command2"));
+  QCoreApplication::postEvent(child<QPushButton>(main.get(), "Command2"),
                               new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
-  QCoreApplication::postEvent(main->Command2,
+  QCoreApplication::postEvent(child<QPushButton>(main.get(), "Command2"),
                               new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
-  postClick(main->Command3);  // the bath
+  postClick(child<QPushButton>(main.get(), "Command3"));  // the bath
 
-  main->Command2_Click();
+  child<QPushButton>(main.get(), "Command2")->click();
 
   EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 2)
       << fake.log.join(u'\n').toStdString();
@@ -330,7 +331,7 @@ TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
 
   // A press after the call-back has ended starts it as usual.
   QCoreApplication::processEvents();
-  QTest::mouseClick(main->Command2, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(main.get(), "Command2"), Qt::LeftButton);
   EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 4);
 }
 
@@ -339,7 +340,7 @@ TEST_F(MainWindowTest, PositionThatLeavesTheTitleBarOffScreenIsBroughtBackTheFil
     const QByteArray line = QByteArray("\" ") + value + "\",\" " + value + "\",,,\"1\",\"\"\r\n";
     writeSettings(line);
     auto main = makeMain();
-    ASSERT_TRUE(main->Form_Load()) << value;
+    ASSERT_TRUE(main->start()) << value;
     const QRect screen = main->screen()->availableGeometry();
     const QRect frame = main->frameGeometry();
     const int title = main->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, main.get());
@@ -358,9 +359,9 @@ TEST_F(MainWindowTest, ReadOnlyFolderStartsWithANoticeAndTheExitSaysTheSettingsW
   const QByteArray settingsBefore = folder.read(QStringLiteral("TOMOMEMO.INI"));
   FileFaultPlan readOnly(FileFaultOptions().failAlways(FileStep::Open).withError(EROFS));
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   EXPECT_TRUE(main->isVisible());
-  EXPECT_EQ(main->txtMemo->toPlainText(), QStringLiteral("m"));
+  EXPECT_EQ(child<QPlainTextEdit>(main.get(), "txtMemo")->toPlainText(), QStringLiteral("m"));
   ASSERT_EQ(notices().size(), 1);
   const QString notice = notices().front();
   for (const QString& part :
@@ -371,7 +372,7 @@ TEST_F(MainWindowTest, ReadOnlyFolderStartsWithANoticeAndTheExitSaysTheSettingsW
     EXPECT_TRUE(notice.contains(part)) << part.toStdString() << "\n" << notice.toStdString();
   EXPECT_FALSE(notice.contains(QStringLiteral("作成")));
 
-  QTest::mouseClick(main->end, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(main.get(), "end"), Qt::LeftButton);
   EXPECT_EQ(ended, 1);
   ASSERT_EQ(fake.dialogs.errorTexts.size(), 1);
   EXPECT_TRUE(fake.dialogs.errorTexts.front().startsWith(
@@ -384,9 +385,9 @@ TEST_F(MainWindowTest, UnreadableSettingsStartAsAFirstStartWithANotice) {
   FileFaultPlan unreadable(
       FileFaultOptions().failAlways(FileStep::Read, QStringLiteral("TOMOMEMO.INI")).withError(EIO));
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   EXPECT_TRUE(main->isVisible());  // not the compact window the file asks for
-  EXPECT_FALSE(main->Check1->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(main.get(), "Check1")->isChecked());
   ASSERT_EQ(notices().size(), 1);
   EXPECT_TRUE(notices().front().contains(QStringLiteral("読み込みできませんでした: TOMOMEMO.INI")));
 }
@@ -394,8 +395,8 @@ TEST_F(MainWindowTest, UnreadableSettingsStartAsAFirstStartWithANotice) {
 TEST_F(MainWindowTest, DamagedBookStartsWithANotice) {
   folder.write(kFriendsBookName, folder.read(kFriendsBookName) + QByteArray::fromHex("0900000005"));
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
-  EXPECT_EQ(main->List1->count(), 3);
+  ASSERT_TRUE(main->start());
+  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->count(), 3);
   ASSERT_EQ(notices().size(), 1);
   EXPECT_TRUE(notices().front().contains(QStringLiteral("おともだち帳が壊れているようです")));
 }
@@ -412,7 +413,7 @@ TEST_F(MainWindowTest, StartRemovesOnlyItsOwnStaleTemporaryFiles) {
   std::filesystem::last_write_time(folder.path() / (prefix + "running"),
                                    now + std::chrono::hours(1));
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   EXPECT_FALSE(std::filesystem::exists(folder.path() / (prefix + "stale")));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / (prefix + "running")));
   EXPECT_TRUE(folder.exists(QStringLiteral("users-file")));
@@ -428,7 +429,7 @@ TEST_F(MainWindowTest, StartRemovesStaleTemporaryFilesOfTheCapture) {
   const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   std::filesystem::last_write_time(folder.file(QStringLiteral("PICTURE")) / stale, hourAgo);
   auto main = makeMain();
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   EXPECT_FALSE(std::filesystem::exists(folder.file(QStringLiteral("PICTURE")) / stale));
   EXPECT_TRUE(folder.exists(QStringLiteral("PICTURE/021208103015.BMP")));
 }

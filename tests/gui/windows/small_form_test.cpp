@@ -1,7 +1,7 @@
-#include "windows/small_form.h"
+#include "shell/small_form.h"
 
+#include "shell/main_window.h"
 #include "window_fixture.h"
-#include "windows/main_window.h"
 #include "windows/twips.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ class SmallFormTest : public WindowFixture {
   SmallForm* startCompact(const QByteArray& settings) {
     writeSettings(settings);
     main = std::make_unique<Main>(fake.platform, [this] { ++ended; });
-    EXPECT_TRUE(main->Form_Load());
+    EXPECT_TRUE(main->start());
     fake.log.clear();
     return main->smallForm();
   }
@@ -71,12 +71,13 @@ TEST_F(SmallFormTest, IsFramelessWithItsControlsInTwips) {
 TEST_F(SmallFormTest, KeepsItsOwnOptionsAndWritesCompactModeAtExit) {
   SmallForm* small = startCompact("\" 0\",\" 0\",\"0\",,\"0\",\"1\"\r\n");
   ASSERT_NE(small, nullptr);
-  QTest::mouseClick(small->Label10, Qt::LeftButton);
-  QTest::mouseClick(small->Label2, Qt::LeftButton);
-  EXPECT_TRUE(small->Check1->isChecked());
-  EXPECT_TRUE(small->Check2->isChecked());
-  EXPECT_FALSE(main->Check1->isChecked());  // each window holds its own values
-  QTest::mouseClick(small->Command3, Qt::LeftButton);
+  QTest::mouseClick(child<QLabel>(small, "Label10"), Qt::LeftButton);
+  QTest::mouseClick(child<QLabel>(small, "Label2"), Qt::LeftButton);
+  EXPECT_TRUE(child<QCheckBox>(small, "Check1")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(small, "Check2")->isChecked());
+  EXPECT_FALSE(
+      child<QCheckBox>(main.get(), "Check1")->isChecked());  // each window holds its own values
+  QTest::mouseClick(child<QPushButton>(small, "Command3"), Qt::LeftButton);
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})")}));
@@ -87,7 +88,7 @@ TEST_F(SmallFormTest, KeepsItsOwnOptionsAndWritesCompactModeAtExit) {
 TEST_F(SmallFormTest, NoConnectionCheckFollowsTheSettingsFile) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"1\"\r\n");
   ASSERT_NE(small, nullptr);
-  QTest::mouseClick(small->Command4, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(small, "Command4"), Qt::LeftButton);
   EXPECT_FALSE(fake.log.contains(QStringLiteral("msg 49 メールチェックをしようとしています")));
   EXPECT_EQ(fake.log.last(), QStringLiteral("keys %(FM)"));
 }
@@ -96,8 +97,11 @@ TEST_F(SmallFormTest, DoubleClickTypesTheAddressAndOpensTheInputMethod) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
   ASSERT_NE(small, nullptr);
   fake.host.windows.insert(QStringLiteral("メールを書く"), 42);
-  small->List1->setCurrentRow(2);
-  small->List1_DblClick();
+  auto* list = child<QListWidget>(small, "List1");
+  list->setCurrentRow(2);
+  small->show();
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                     list->visualItemRect(list->item(2)).center());
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
                          QStringLiteral("text jiro@example.jp"), QStringLiteral("keys {TAB}"),
@@ -110,7 +114,7 @@ TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
   ASSERT_NE(small, nullptr);
   small->show();
-  QListWidget* list = small->List1;
+  QListWidget* list = child<QListWidget>(small, "List1");
   list->setCurrentRow(1);
   const QRect last = list->visualItemRect(list->item(list->count() - 1));
   const QPoint empty(last.center().x(), last.bottom() + 20);
@@ -134,13 +138,13 @@ TEST_F(SmallFormTest, CompactLoadTakesNoBackupAndReadsNoMemo) {
   folder.write(QStringLiteral("おともだち帳.memo"),
                QByteArray("\"a\",\"taro@example.jp\",\"memo\"\r\n"));
   main = std::make_unique<Main>(fake.platform, [this] { ++ended; });
-  ASSERT_TRUE(main->Form_Load());
+  ASSERT_TRUE(main->start());
   std::filesystem::remove(folder.file(QStringLiteral("おともだち帳.original")));
-  QTest::mouseClick(main->shrink, Qt::LeftButton);
+  QTest::mouseClick(child<QPushButton>(main.get(), "shrink"), Qt::LeftButton);
   SmallForm* small = main->smallForm();
   ASSERT_NE(small, nullptr);
   EXPECT_FALSE(folder.exists(QStringLiteral("おともだち帳.original")));
-  EXPECT_EQ(small->List1->count(), 3);
+  EXPECT_EQ(child<QListWidget>(small, "List1")->count(), 3);
   EXPECT_EQ(small->editor().table().count(), 3);
   EXPECT_TRUE(small->editor().table().at(0).memo.isEmpty());
   EXPECT_EQ(main->editor().table().at(0).memo, QStringLiteral("memo"));
@@ -150,16 +154,16 @@ TEST_F(SmallFormTest, ReturnTwiceMailsTheSameFriendAndAltArrowsChangeNothing) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
   ASSERT_NE(small, nullptr);
   ASSERT_TRUE(showActive(small));
-  small->List1->setCurrentRow(2);
-  small->List1->setFocus();
+  child<QListWidget>(small, "List1")->setCurrentRow(2);
+  child<QListWidget>(small, "List1")->setFocus();
   deliverAltDownToFocus(fake.host);
-  QTest::keyClick(small->List1, Qt::Key_Return);
-  QTest::keyClick(small->List1, Qt::Key_Return);
+  QTest::keyClick(child<QListWidget>(small, "List1"), Qt::Key_Return);
+  QTest::keyClick(child<QListWidget>(small, "List1"), Qt::Key_Return);
   EXPECT_EQ(fake.log.filter(QStringLiteral("text ")),
             QStringList(2, QStringLiteral("text jiro@example.jp")));
-  EXPECT_EQ(small->List1->currentRow(), 2);
+  EXPECT_EQ(child<QListWidget>(small, "List1")->currentRow(), 2);
 
-  small->List1->setCurrentRow(1);
+  child<QListWidget>(small, "List1")->setCurrentRow(1);
   for (QWidget* w : small->findChildren<QWidget*>()) {
     if (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) continue;
     w->setFocus();

@@ -217,7 +217,7 @@ TEST(AlbumModel, FollowsTheViewerRules) {
           EXPECT_EQ(fp.dialogs.prompts.last(),
                     QStringLiteral("この写真を削除します。よろしいですか？"));
           EXPECT_EQ(album.deleteAnswer(),
-                    s.action == Action::DeleteOk ? QStringLiteral("1") : QStringLiteral("2"));
+                    s.action == Action::DeleteOk ? MsgAnswer::Ok : MsgAnswer::Cancel);
           break;
         }
       }

@@ -30,7 +30,7 @@ class FakeFriendListView : public FriendListView {
   // The user clicks item index: the list shows it selected, then the window runs the handler.
   void userClicks(FriendListEditor& editor, int index) {
     selected = index;
-    editor.List1_Click(index);
+    editor.select(index);
   }
 
   QStringList items;

@@ -140,9 +140,9 @@ TEST_F(FriendListEditorTest, ClickShowsTheFriendAndEditsStoreTheText) {
   EXPECT_EQ(editor.selected(), 2);
   expectViewMatchesTable();
 
-  editor.txtName_Change(QStringLiteral("しー"));
-  editor.txtAddress_Change(QStringLiteral("c@example.invalid"));
-  editor.txtMemo_Change(QStringLiteral("新しいメモ"));
+  editor.setName(QStringLiteral("しー"));
+  editor.setAddress(QStringLiteral("c@example.invalid"));
+  editor.setMemo(QStringLiteral("新しいメモ"));
   const FriendEntry& c = editor.table().at(2);
   EXPECT_EQ(c.name, QStringLiteral("しー"));
   EXPECT_EQ(c.address, QStringLiteral("c@example.invalid"));
@@ -156,11 +156,11 @@ TEST_F(FriendListEditorTest, ClickShowsTheFriendAndEditsStoreTheText) {
 TEST_F(FriendListEditorTest, EditsWithNothingSelectedDoNothing) {
   folder.write(kFriendsBookName, QByteArray());
   ASSERT_TRUE(editor.load(FriendListEditor::LoadMode::Full));
-  editor.txtName_Change(QStringLiteral("x"));
-  editor.txtAddress_Change(QStringLiteral("x"));
-  editor.txtMemo_Change(QStringLiteral("x"));
-  editor.Up_Click();
-  editor.Down_Click();
+  editor.setName(QStringLiteral("x"));
+  editor.setAddress(QStringLiteral("x"));
+  editor.setMemo(QStringLiteral("x"));
+  editor.moveUp();
+  editor.moveDown();
   EXPECT_EQ(editor.table().count(), 0);
   EXPECT_TRUE(view.items.isEmpty());
   EXPECT_TRUE(fp.log.isEmpty());
@@ -168,7 +168,7 @@ TEST_F(FriendListEditorTest, EditsWithNothingSelectedDoNothing) {
 
 TEST_F(FriendListEditorTest, AddAppendsAPlaceholderFriendAndSelectsIt) {
   loadFriends({QStringLiteral("a")});
-  editor.Add_Click();
+  editor.add();
   ASSERT_EQ(editor.table().count(), 2);
   const FriendEntry& added = editor.table().at(1);
   EXPECT_EQ(added.name, QStringLiteral("新しいおともだち"));
@@ -181,8 +181,8 @@ TEST_F(FriendListEditorTest, AddAppendsAPlaceholderFriendAndSelectsIt) {
 
 TEST_F(FriendListEditorTest, AddAfterDeleteShowsEmptyPetAndCount) {
   loadFriends({QStringLiteral("a")});
-  editor.Del_Click();
-  editor.Add_Click();
+  editor.removeSelected();
+  editor.add();
   ASSERT_EQ(editor.table().count(), 1);
   EXPECT_TRUE(view.fields.petName.isEmpty());
   EXPECT_TRUE(view.fields.petKind.isEmpty());
@@ -193,10 +193,10 @@ TEST_F(FriendListEditorTest, AddAfterDeleteShowsEmptyPetAndCount) {
 TEST_F(FriendListEditorTest, AThousandAndFirstFriendIsRefused) {
   folder.write(kFriendsBookName, QByteArray());
   ASSERT_TRUE(editor.load(FriendListEditor::LoadMode::Full));
-  for (int i = 0; i < FriendTable::kCapacity; ++i) editor.Add_Click();
+  for (int i = 0; i < FriendTable::kCapacity; ++i) editor.add();
   ASSERT_EQ(editor.table().count(), 1000);
   EXPECT_TRUE(fp.log.isEmpty());
-  editor.Add_Click();
+  editor.add();
   EXPECT_EQ(editor.table().count(), 1000);
   EXPECT_EQ(view.items.size(), 1000);
   EXPECT_EQ(fp.log, QStringList{QStringLiteral("error Korobo")});
@@ -208,7 +208,7 @@ TEST_F(FriendListEditorTest, DeleteAsksThenSelectsByTheRule) {
   struct Case {
     QStringList names;
     int selected;
-    int answer;
+    MsgAnswer answer;
     QStringList namesAfter;
     int selectedAfter;
   };
@@ -234,7 +234,7 @@ TEST_F(FriendListEditorTest, DeleteAsksThenSelectsByTheRule) {
     v.userClicks(e, k.selected);
     p.dialogs.answers.push_back(k.answer);
 
-    e.Del_Click();
+    e.removeSelected();
     EXPECT_EQ(p.log, QStringList{QStringLiteral("msg 305 Korobo")});
     EXPECT_EQ(p.dialogs.prompts, QStringList{QStringLiteral("本当に削除してよろしいですか？")});
     EXPECT_EQ(e.table().names(), k.namesAfter);
@@ -253,9 +253,9 @@ TEST_F(FriendListEditorTest, DeleteAsksThenSelectsByTheRule) {
 
 TEST_F(FriendListEditorTest, DeleteOnAnEmptyListAsksNothing) {
   loadFriends({QStringLiteral("a")});
-  editor.Del_Click();
+  editor.removeSelected();
   fp.log.clear();
-  editor.Del_Click();
+  editor.removeSelected();
   EXPECT_TRUE(fp.log.isEmpty());
   EXPECT_EQ(editor.table().count(), 0);
   EXPECT_TRUE(sameTexts(view.fields, FriendEntry{}));
@@ -287,7 +287,7 @@ TEST_F(FriendListEditorTest, UpAndDownMoveTheSelectedFriend) {
     f.write(kMemoFileName, memoFileOf(friends));
     ASSERT_TRUE(e.load(FriendListEditor::LoadMode::Full));
     v.userClicks(e, k.selected);
-    k.up ? e.Up_Click() : e.Down_Click();
+    k.up ? e.moveUp() : e.moveDown();
     EXPECT_EQ(e.table().names(), k.namesAfter) << k.selected << k.up;
     EXPECT_EQ(v.items, k.namesAfter);
     EXPECT_EQ(e.selected(), k.selectedAfter);
@@ -303,21 +303,23 @@ TEST_F(FriendListEditorTest, UpThenDownRestoresTheOrder) {
   std::vector<FriendEntry> before;
   for (int i = 0; i < 3; ++i) before.push_back(editor.table().at(i));
   view.userClicks(editor, 2);
-  editor.Up_Click();
-  editor.Down_Click();
+  editor.moveUp();
+  editor.moveDown();
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(sameTexts(editor.table().at(i), before[i])) << i;
   EXPECT_EQ(editor.selected(), 2);
   expectViewMatchesTable();
 }
 
-TEST_F(FriendListEditorTest, AllswapExchangesAllSixFields) {
+TEST_F(FriendListEditorTest, MovingExchangesAllSixFields) {
   loadFriends({QStringLiteral("a"), QStringLiteral("b")});
   const FriendEntry a = editor.table().at(0), b = editor.table().at(1);
-  editor.allswap(0, 1);
+  view.userClicks(editor, 1);
+  editor.moveUp();
   EXPECT_TRUE(sameTexts(editor.table().at(0), b));
   EXPECT_TRUE(sameTexts(editor.table().at(1), a));
-  editor.allswap(0, 5);  // out of range: nothing
+  editor.moveUp();  // already first: nothing
   EXPECT_TRUE(sameTexts(editor.table().at(0), b));
+  EXPECT_TRUE(sameTexts(editor.table().at(1), a));
 }
 
 TEST_F(FriendListEditorTest, ClickOutsideTheListSelectsNothing) {
@@ -325,6 +327,6 @@ TEST_F(FriendListEditorTest, ClickOutsideTheListSelectsNothing) {
   view.userClicks(editor, -1);
   EXPECT_EQ(editor.selected(), -1);
   EXPECT_FALSE(editor.selectedAddress());
-  editor.txtName_Change(QStringLiteral("x"));
+  editor.setName(QStringLiteral("x"));
   EXPECT_EQ(editor.table().at(0).name, QStringLiteral("a"));
 }

@@ -49,8 +49,8 @@ TEST_F(LoadTest, DamagedTailIsKeptAfterTheRecordsAndTheUserIsTold) {
   EXPECT_TRUE(notices().contains(QStringLiteral("終わりの 7 バイト")));
 
   view.userClicks(editor, 0);
-  editor.Down_Click();
-  ASSERT_TRUE(editor.Command1_Click());
+  editor.moveDown();
+  ASSERT_TRUE(editor.save());
   EXPECT_EQ(folder.read(kFriendsBookName), kHana + kTaro + kCutRecord);
 }
 
@@ -159,8 +159,8 @@ TEST_F(LoadTest, ReadOnlyFolderStartsWithANoticeAndTheSaveChangesNothing) {
   EXPECT_TRUE(n.contains(QStringLiteral("書き込みできませんでした: おともだち帳.memo")));
   EXPECT_TRUE(n.contains(QString::fromLocal8Bit(std::strerror(EROFS))));
 
-  editor.txtMemo_Change(QStringLiteral("新しいメモ"));
-  const auto saved = editor.Command1_Click();
+  editor.setMemo(QStringLiteral("新しいメモ"));
+  const auto saved = editor.save();
   ASSERT_FALSE(saved);
   EXPECT_TRUE(saved.error().message.contains(QStringLiteral("書き換えていません")));
   EXPECT_EQ(folder.read(kFriendsBookName), kTaro);
@@ -191,7 +191,7 @@ TEST_F(LoadTest, UnreadableMemoFileIsNeverOverwritten) {
   EXPECT_TRUE(notices().contains(QStringLiteral("メモのファイルを読み込めなかった")));
   EXPECT_TRUE(notices().contains(QStringLiteral("読み込みできませんでした: おともだち帳.memo")));
 
-  const auto saved = editor.Command1_Click();
+  const auto saved = editor.save();
   ASSERT_FALSE(saved);
   EXPECT_TRUE(saved.error().message.startsWith(
       QStringLiteral("メモのファイルを読み込めなかったので、セーブできません。")));

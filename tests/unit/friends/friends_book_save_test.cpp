@@ -59,8 +59,8 @@ class SaveTest : public ::testing::Test {
 
 TEST_F(SaveTest, WritesTheMemoFileAndTheBook) {
   load(kTaro);
-  editor.txtMemo_Change(QStringLiteral("犬好き"));
-  ASSERT_TRUE(editor.Command1_Click());
+  editor.setMemo(QStringLiteral("犬好き"));
+  ASSERT_TRUE(editor.save());
   EXPECT_EQ(book(), kTaro);
   EXPECT_EQ(memos(), *toCp932(QStringLiteral("\"たろう\",\"abc\",\"犬好き\"\r\n")));
   EXPECT_TRUE(fp.log.isEmpty());  // a save shows nothing when it succeeds
@@ -78,19 +78,19 @@ TEST_F(SaveTest, LoadThenSaveChangesNoByte) {
   const QByteArray original = kTaro + odd + notCp932 + record("", 0);
   load(original);
   ASSERT_EQ(editor.table().count(), 4);
-  ASSERT_TRUE(editor.Command1_Click());
+  ASSERT_TRUE(editor.save());
   EXPECT_EQ(book(), original);
 }
 
 TEST_F(SaveTest, TakesOverCountsTheHostRaisedMeanwhile) {
   load(kTaro + record("def", 1) + record("ghi", 2));
-  editor.Add_Click();  // a new friend with no count yet
-  editor.txtAddress_Change(QStringLiteral("def"));
-  editor.Add_Click();  // another whose address nobody has
+  editor.add();  // a new friend with no count yet
+  editor.setAddress(QStringLiteral("def"));
+  editor.add();  // another whose address nobody has
   // The host raises counts and reorders its records; "abc" appears twice, the last one wins.
   folder.write(kFriendsBookName,
                record("def", 40) + record("abc", 301) + record("ABC", 999) + record("abc", 302));
-  ASSERT_TRUE(editor.Command1_Click());
+  ASSERT_TRUE(editor.save());
 
   const QStringList counts = {editor.table().at(0).count, editor.table().at(1).count,
                               editor.table().at(2).count, editor.table().at(3).count,
@@ -110,7 +110,7 @@ TEST_F(SaveTest, TakesOverCountsTheHostRaisedMeanwhile) {
 TEST_F(SaveTest, TwoFriendsWithOneAddressBothTakeTheLastCount) {
   load(record("same", 1) + record("same", 2));
   folder.write(kFriendsBookName, record("same", 10) + record("same", 20));
-  ASSERT_TRUE(editor.Command1_Click());
+  ASSERT_TRUE(editor.save());
   EXPECT_EQ(book(), record("same", 20) + record("same", 20));
 }
 
@@ -121,14 +121,13 @@ TEST_F(SaveTest, RefusedSaveTouchesNoFile) {
     const char16_t* inMessage;
   };
   const Case cases[] = {
-      {"long name", [](FriendListEditor& e) { e.txtName_Change(QString(128, QChar(u'あ'))); },
+      {"long name", [](FriendListEditor& e) { e.setName(QString(128, QChar(u'あ'))); },
        u"名前が長すぎます"},
-      {"long address",
-       [](FriendListEditor& e) { e.txtAddress_Change(QString(256, QLatin1Char('a'))); },
+      {"long address", [](FriendListEditor& e) { e.setAddress(QString(256, QLatin1Char('a'))); },
        u"メールアドレスが長すぎます"},
-      {"wide address", [](FriendListEditor& e) { e.txtAddress_Change(QStringLiteral("ａｂｃ")); },
+      {"wide address", [](FriendListEditor& e) { e.setAddress(QStringLiteral("ａｂｃ")); },
        u"メールアドレスに半角でない文字"},
-      {"emoji memo", [](FriendListEditor& e) { e.txtMemo_Change(QStringLiteral("😀")); },
+      {"emoji memo", [](FriendListEditor& e) { e.setMemo(QStringLiteral("😀")); },
        u"メモに Shift-JIS にできない文字"},
   };
   for (const auto& c : cases) {
@@ -143,7 +142,7 @@ TEST_F(SaveTest, RefusedSaveTouchesNoFile) {
     v.userClicks(e, 1);
     c.edit(e);
 
-    const auto saved = e.Command1_Click();
+    const auto saved = e.save();
     ASSERT_FALSE(saved) << c.what;
     EXPECT_TRUE(saved.error().message.contains(QString::fromUtf16(c.inMessage)))
         << c.what << ": " << saved.error().message.toStdString();
@@ -159,7 +158,7 @@ TEST_F(SaveTest, RefusedSaveTouchesNoFile) {
 TEST_F(SaveTest, BookGoneAtSaveTimeIsReported) {
   load(kTaro);
   std::filesystem::remove(folder.file(kFriendsBookName));
-  const auto saved = editor.Command1_Click();
+  const auto saved = editor.save();
   ASSERT_FALSE(saved);
   EXPECT_TRUE(saved.error().message.contains(QStringLiteral("読み直せませんでした")));
   EXPECT_TRUE(saved.error().message.contains(QStringLiteral("書き換えていません")));
@@ -172,12 +171,12 @@ TEST_F(SaveTest, BookThatDoesNotFitLeavesBothFilesAsTheyWere) {
   bigPet.replace(4, 1, QByteArray(1, '\xC8') + QByteArray(200, 'p'));  // pet name of 200 bytes
   const QByteArray memoBefore("\"\",\"a\",\"old\"\r\n");
   load(bigPet, memoBefore);
-  editor.txtMemo_Change(QStringLiteral("m"));
+  editor.setMemo(QStringLiteral("m"));
   const QByteArray before = book();
   {
     // The memo file (about 14 bytes) fits; the new book (about 212 bytes) does not.
     FileSizeLimit limit(64);
-    const auto saved = editor.Command1_Click();
+    const auto saved = editor.save();
     ASSERT_FALSE(saved);
     EXPECT_TRUE(
         saved.error().message.contains(QStringLiteral("書き込みできませんでした: おともだち帳")))
@@ -196,7 +195,7 @@ TEST_F(SaveTest, BookThatDoesNotFitLeavesBothFilesAsTheyWere) {
 
 TEST_F(SaveTest, NoTemporaryFileIsLeftBehind) {
   load(kTaro);
-  ASSERT_TRUE(editor.Command1_Click());
+  ASSERT_TRUE(editor.save());
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     ++files;
@@ -207,9 +206,9 @@ TEST_F(SaveTest, NoTemporaryFileIsLeftBehind) {
 
 TEST_F(SaveTest, SavingNoFriendsWritesEmptyFiles) {
   load(kTaro, *toCp932(QStringLiteral("\"たろう\",\"abc\",\"m\"\r\n")));
-  editor.Del_Click();
+  editor.removeSelected();
   ASSERT_EQ(editor.table().count(), 0);
-  ASSERT_TRUE(editor.Command1_Click());
+  ASSERT_TRUE(editor.save());
   EXPECT_TRUE(book().isEmpty());
   EXPECT_TRUE(memos().isEmpty());
   EXPECT_EQ(folder.read(kFriendsBookName + QStringLiteral(".original")), kTaro);
@@ -224,10 +223,10 @@ TEST_F(SaveTest, RecordsBeyondAThousandAreKeptAfterTheTable) {
   ASSERT_EQ(editor.table().overflow().size(), 3u);
 
   view.userClicks(editor, 0);
-  editor.Del_Click();  // the table now holds 999
+  editor.removeSelected();  // the table now holds 999
   // The host raised the count of one of the records the table cannot hold.
   folder.write(kFriendsBookName, held + beyond + record("extra1", 77));
-  ASSERT_TRUE(editor.Command1_Click());
+  ASSERT_TRUE(editor.save());
 
   const auto written = parseBook(book());
   ASSERT_EQ(written.records.size(), 1002u);

@@ -41,13 +41,13 @@ void writeOldFiles(const TempFolder& folder) {
 // Reorders (the first friend to the end), edits a memo and adds a friend, then saves.
 Result<> editAndSave(FriendListEditor& editor, FakeFriendListView& view) {
   view.userClicks(editor, 0);
-  editor.Down_Click();
-  editor.Down_Click();
-  editor.txtMemo_Change(QStringLiteral("新しいたろう"));
-  editor.Add_Click();
-  editor.txtAddress_Change(QStringLiteral("ken@a"));
-  editor.txtMemo_Change(QStringLiteral("けんたのメモ"));
-  return editor.Command1_Click();
+  editor.moveDown();
+  editor.moveDown();
+  editor.setMemo(QStringLiteral("新しいたろう"));
+  editor.add();
+  editor.setAddress(QStringLiteral("ken@a"));
+  editor.setMemo(QStringLiteral("けんたのメモ"));
+  return editor.save();
 }
 
 // address -> memo, as a memo file holds them.

@@ -14,7 +14,7 @@ namespace {
 
 const QString kAsk = u"msg 49 ペットを呼び戻そうとしています"_qs;
 
-// The host's mail check as RunHostCommand types it.
+// The host's mail check as runHostCommand types it.
 const QStringList kMailCheck = {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
                                 u"activate Mimi"_qs, u"keys %(FM)"_qs};
 
@@ -28,8 +28,8 @@ struct Press {
 
   Press() { fp.clock.autoStep = 5.0; }
 
-  void run(const QString& option) {
-    callBack.run(option, [this](const QString& text) {
+  void run(bool skipConnectionCheck) {
+    callBack.run(skipConnectionCheck, [this](const QString& text) {
       fp.log.append(u"label ["_qs + text + u']');
       if (onLabel) onLabel(text);
     });
@@ -49,7 +49,7 @@ TEST(CallBack, PromptIsFiveLinesJoinedByCrLf) {
 
 TEST(CallBack, WholePressInOrder) {
   Press p;
-  p.run(u"0"_qs);
+  p.run(false);
   // The clock: 1000 at the shift, deadline 1005 + 20; readings 1010 and 1020 go on, 1030 ends.
   const QStringList loop = {u"activate Mimi"_qs, u"keys {DOWN}"_qs, u"label [ 10]"_qs,
                             u"activate Mimi"_qs, u"keys {DOWN}"_qs, u"label [ 0]"_qs};
@@ -62,19 +62,17 @@ TEST(CallBack, WholePressInOrder) {
 }
 
 TEST(CallBack, CancelChangesNothing) {
-  for (const QString& option : {u"0"_qs, u""_qs}) {
-    Press p;
-    p.fp.dialogs.answers.push_back(MsgAnswer::Cancel);
-    p.run(option);
-    EXPECT_EQ(p.fp.log, QStringList{kAsk});
-    EXPECT_EQ(p.fp.clock.now(), QDateTime(QDate(2002, 12, 8), QTime(10, 30, 15)));
-  }
+  Press p;
+  p.fp.dialogs.answers.push_back(MsgAnswer::Cancel);
+  p.run(false);
+  EXPECT_EQ(p.fp.log, QStringList{kAsk});
+  EXPECT_EQ(p.fp.clock.now(), QDateTime(QDate(2002, 12, 8), QTime(10, 30, 15)));
 }
 
 TEST(CallBack, NoConnectionCheckSkipsTheQuestion) {
   Press p;
   p.fp.dialogs.answers.push_back(MsgAnswer::Cancel);  // would stop it, were it asked
-  p.run(u"1"_qs);
+  p.run(true);
   ASSERT_GE(p.fp.log.size(), 2);
   EXPECT_EQ(p.fp.log[0], u"setDate 2002-12-10"_qs);
   EXPECT_EQ(p.fp.log.back(), u"setDate 2002-12-08"_qs);
@@ -86,7 +84,7 @@ TEST(CallBack, LongLoopCountsDownWithinFiveCharacters) {
   p.fp.clock.autoStep = 0.37;
   QStringList labels;
   p.onLabel = [&](const QString& t) { labels.append(t); };
-  p.run(u"1"_qs);
+  p.run(true);
   ASSERT_GE(labels.size(), 20);
   EXPECT_EQ(labels.back(), QString());
   EXPECT_EQ(p.fp.log.count(u"keys {DOWN}"_qs), labels.size() - 1);
@@ -129,7 +127,7 @@ TEST(CallBack, FailureJumpsToTheFinishingSteps) {
   for (const auto& c : cases) {
     Press p;
     c.arrange(p);
-    p.run(u"1"_qs);
+    p.run(true);
     EXPECT_EQ(p.fp.log, c.log) << c.what;
     EXPECT_EQ(p.fp.clock.now().date(), QDate(2002, 12, 8)) << c.what;
     EXPECT_EQ(p.fp.clock.now().time(), QTime(10, 30, 17)) << c.what << ": settle wait";
@@ -139,7 +137,7 @@ TEST(CallBack, FailureJumpsToTheFinishingSteps) {
 TEST(CallBack, RefusedShiftIsNotUndone) {
   Press p;
   p.fp.clock.refuseSetDate = true;
-  p.run(u"1"_qs);
+  p.run(true);
   // The date never moved, so setting it "back" would put it two days behind: only one setDate.
   EXPECT_EQ(p.fp.log, QStringList({u"setDate 2002-12-10"_qs,
                                    u"notify 日付を変更できませんでした"_qs, u"label []"_qs}));
@@ -149,7 +147,7 @@ TEST(CallBack, RefusedShiftIsNotUndone) {
 TEST(CallBack, RefusedSetBackIsTold) {
   Press p;
   p.onLabel = [&p](const QString&) { p.fp.clock.refuseSetDate = true; };
-  p.run(u"1"_qs);
+  p.run(true);
   ASSERT_GE(p.fp.log.size(), 2);
   EXPECT_EQ(p.fp.log.mid(p.fp.log.size() - 2),
             QStringList({u"setDate 2002-12-08"_qs, u"notify 日付を元に戻せませんでした"_qs}));
@@ -169,7 +167,7 @@ TEST(CallBack, DateIsSetBackToTheRealDate) {
   for (const auto& c : cases) {
     Press p;
     p.fp.clock.setNow(c.start);
-    p.run(u"1"_qs);
+    p.run(true);
     ASSERT_GE(p.fp.log.size(), 2);
     EXPECT_EQ(p.fp.log.front(), u"setDate "_qs + c.ahead.toString(Qt::ISODate));
     EXPECT_EQ(p.fp.log.back(), u"setDate "_qs + c.back.toString(Qt::ISODate));
@@ -183,10 +181,10 @@ TEST(CallBack, SecondPressWhileRunningIsIgnored) {
     if (nested++ > 0) return;
     EXPECT_TRUE(p.callBack.running());
     const qsizetype before = p.fp.log.size();
-    p.callBack.run(u"1"_qs, [](const QString&) {});
+    p.callBack.run(true, [](const QString&) {});
     EXPECT_EQ(p.fp.log.size(), before);
   };
-  p.run(u"0"_qs);
+  p.run(false);
   EXPECT_GT(nested, 0);
   EXPECT_FALSE(p.callBack.running());
   EXPECT_EQ(p.fp.log.count(kAsk), 1);
@@ -197,7 +195,7 @@ TEST(CallBack, DateIsPutBackEvenWhenTheLabelCallbackThrows) {
   p.onLabel = [](const QString& t) {
     if (!t.isEmpty()) throw std::runtime_error("window gone");
   };
-  EXPECT_THROW(p.run(u"1"_qs), std::runtime_error);
+  EXPECT_THROW(p.run(true), std::runtime_error);
   EXPECT_EQ(p.fp.log.back(), u"setDate 2002-12-08"_qs);
   EXPECT_FALSE(p.callBack.running());
 }

@@ -30,7 +30,7 @@ class KeepCurrentFolder {
 TEST(HostCommands, RunHostCommandStepsInOrder) {
   FakePlatform fp;
   HostCommands host(fp.platform);
-  ASSERT_TRUE(host.RunHostCommand(u"%(FL)"));
+  ASSERT_TRUE(host.runHostCommand(u"%(FL)"));
   EXPECT_EQ(fp.log, QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
                                  u"activate Mimi"_qs, u"keys %(FL)"_qs}));
   // The preliminary keys go out before the host is activated, to whatever has the focus.
@@ -60,7 +60,7 @@ TEST(HostCommands, EachFailingStepEndsTheCommandWithItsText) {
     fp.host.hostRunning = c.hostRunning;
     fp.host.sendFails = c.sendFails;
     HostCommands host(fp.platform);
-    auto r = host.RunHostCommand(u"^9");
+    auto r = host.runHostCommand(u"^9");
     ASSERT_FALSE(r) << c.what;
     EXPECT_EQ(r.error().message, c.message) << c.what;
     EXPECT_EQ(fp.log, c.log) << c.what;
@@ -70,7 +70,7 @@ TEST(HostCommands, EachFailingStepEndsTheCommandWithItsText) {
 TEST(HostCommands, MalformedKeyStringStartsNothing) {
   FakePlatform fp;
   HostCommands host(fp.platform);
-  EXPECT_FALSE(host.RunHostCommand(u"%(FM"));
+  EXPECT_FALSE(host.runHostCommand(u"%(FM"));
   EXPECT_FALSE(host.sendKeyString(u"{NOKEY}"));
   EXPECT_TRUE(fp.log.isEmpty()) << fp.log.join(u'|').toStdString();
 }
@@ -98,7 +98,7 @@ TEST(HostCommands, StartFindsTheExecutableIgnoringCaseAndEntersTheFolder) {
   FakePlatform fp(folder.path());
   HostCommands host(fp.platform);
   KeepCurrentFolder keep;
-  ASSERT_TRUE(host.RunHostCommand(u"^h"));
+  ASSERT_TRUE(host.runHostCommand(u"^h"));
   EXPECT_EQ(fp.log.front(), u"start mimitto20.exe"_qs);
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder.path()));
 }
@@ -150,7 +150,7 @@ TEST(HostCommands, NothingIsTypedWhileAStartIsInFlight) {
     fp.host.windowAppears = c.windowAppears;
     fp.host.startsStayInFlight = true;
     HostCommands host(fp.platform);
-    const auto r = host.RunHostCommand(u"^9");
+    const auto r = host.runHostCommand(u"^9");
     EXPECT_EQ(r.has_value(), c.ok) << c.what;
     if (!r) {
       EXPECT_EQ(r.error().message, kHostWindowMissing) << c.what;

@@ -17,7 +17,7 @@ const QString kAddress = u"taro@example.jp"_qs;
 TEST(MailToFriend, ReturnKeySequence) {
   FakePlatform fp;
   HostCommands host(fp.platform);
-  mailToFriendA(host, kAddress);
+  mailToSelectedFriend(host, kAddress);
   EXPECT_EQ(fp.log, QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
                                  u"keys %(FN)"_qs, u"text taro@example.jp"_qs, u"keys {TAB}"_qs}));
 }
@@ -26,19 +26,19 @@ TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethod) {
   FakePlatform fp;
   fp.host.windows.insert(u"メールを書く"_qs, 42);
   HostCommands host(fp.platform);
-  mailToFriendB(host, kAddress);
+  mailToSelectedFriendWithInputMethod(host, kAddress);
   EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %(FN)"_qs, u"text taro@example.jp"_qs,
                                  u"keys {TAB}"_qs, u"find メールを書く"_qs, u"ime 42"_qs}));
 
   FakePlatform noWindow;
   HostCommands host2(noWindow.platform);
-  mailToFriendB(host2, kAddress);
+  mailToSelectedFriendWithInputMethod(host2, kAddress);
   EXPECT_EQ(noWindow.log.mid(4), QStringList({u"find メールを書く"_qs, u"ime none"_qs}));
 }
 
 TEST(MailToFriend, AddressWithNotationCharactersIsTypedAsItStands) {
   const QString address = u"a%b^c+d~e{f}(g)[h]@例え.jp"_qs;
-  for (auto run : {&mailToFriendA, &mailToFriendB}) {
+  for (auto run : {&mailToSelectedFriend, &mailToSelectedFriendWithInputMethod}) {
     FakePlatform fp;
     HostCommands host(fp.platform);
     run(host, address);
@@ -56,7 +56,7 @@ TEST(MailToFriend, AddressWithNotationCharactersIsTypedAsItStands) {
 }
 
 TEST(MailToFriend, NoSelectionSendsNothing) {
-  for (auto run : {&mailToFriendA, &mailToFriendB}) {
+  for (auto run : {&mailToSelectedFriend, &mailToSelectedFriendWithInputMethod}) {
     FakePlatform fp;
     HostCommands host(fp.platform);
     run(host, std::nullopt);
@@ -72,26 +72,26 @@ TEST(MailToFriend, FailedStepIsToldAndNothingMoreIsTyped) {
     QStringList log;
   } cases[] = {
       {"A start",
-       &mailToFriendA,
+       &mailToSelectedFriend,
        true,
        true,
        false,
        {u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした"_qs}},
       {"A activate",
-       &mailToFriendA,
+       &mailToSelectedFriend,
        false,
        false,
        false,
        {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
         u"notify Mimittoのウィンドウが見つかりません"_qs}},
       {"B activate",
-       &mailToFriendB,
+       &mailToSelectedFriendWithInputMethod,
        false,
        false,
        false,
        {u"activate Mimi"_qs, u"notify Mimittoのウィンドウが見つかりません"_qs}},
       {"B keys",
-       &mailToFriendB,
+       &mailToSelectedFriendWithInputMethod,
        false,
        true,
        true,

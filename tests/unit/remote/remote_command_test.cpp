@@ -36,34 +36,31 @@ TEST(RemoteCommand, MailCheckPromptIsTwoLinesWithCrLf) {
 TEST(RemoteCommand, CommandsWithoutQuestionRunAtOnce) {
   for (RemoteCommand c :
        {RemoteCommand::Bath, RemoteCommand::HowIsPet, RemoteCommand::Inbox, RemoteCommand::Snack}) {
-    for (const QString& option : {u""_qs, u"0"_qs, u"1"_qs}) {
+    for (const bool skipConnectionCheck : {false, true}) {
       FakePlatform fp;
       HostCommands host(fp.platform);
-      runRemoteCommand(host, c, option);
+      runRemoteCommand(host, c, skipConnectionCheck);
       EXPECT_EQ(fp.log, runLog(keyStringOf(c))) << keyStringOf(c).toStdString();
     }
   }
 }
 
-TEST(RemoteCommand, MailCheckAsksUnlessTheOptionIsExactlyOne) {
+TEST(RemoteCommand, MailCheckAsksUnlessTheOptionSkipsIt) {
   const struct {
-    QString option;
-    int answer;
+    bool skipConnectionCheck;
+    MsgAnswer answer;
     QStringList log;
   } cases[] = {
-      {u"0"_qs, MsgAnswer::Ok, QStringList{kAsk} + runLog(u"%(FM)"_qs)},
-      {u""_qs, MsgAnswer::Ok, QStringList{kAsk} + runLog(u"%(FM)"_qs)},    // never set
-      {u" 1"_qs, MsgAnswer::Ok, QStringList{kAsk} + runLog(u"%(FM)"_qs)},  // not exactly "1"
-      {u"0"_qs, MsgAnswer::Cancel, {kAsk}},  // nothing started, nothing typed
-      {u""_qs, MsgAnswer::Cancel, {kAsk}},
-      {u"1"_qs, MsgAnswer::Cancel, runLog(u"%(FM)"_qs)},  // not asked, so no answer is used
+      {false, MsgAnswer::Ok, QStringList{kAsk} + runLog(u"%(FM)"_qs)},
+      {false, MsgAnswer::Cancel, {kAsk}},              // nothing started, nothing typed
+      {true, MsgAnswer::Cancel, runLog(u"%(FM)"_qs)},  // not asked, so no answer is used
   };
   for (const auto& c : cases) {
     FakePlatform fp;
     fp.dialogs.answers.push_back(c.answer);
     HostCommands host(fp.platform);
-    runRemoteCommand(host, RemoteCommand::MailCheck, c.option);
-    EXPECT_EQ(fp.log, c.log) << c.option.toStdString() << " " << c.answer;
+    runRemoteCommand(host, RemoteCommand::MailCheck, c.skipConnectionCheck);
+    EXPECT_EQ(fp.log, c.log) << c.skipConnectionCheck << " " << static_cast<int>(c.answer);
     if (fp.log.front() == kAsk) {
       EXPECT_EQ(fp.dialogs.prompts, QStringList{mailCheckPrompt()});
     }
@@ -74,7 +71,7 @@ TEST(RemoteCommand, FailureIsToldAndEndsTheCommand) {
   FakePlatform fp;
   fp.host.hostRunning = false;
   HostCommands host(fp.platform);
-  runRemoteCommand(host, RemoteCommand::MailCheck, u"1"_qs);
+  runRemoteCommand(host, RemoteCommand::MailCheck, true);
   EXPECT_EQ(fp.log,
             QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
                          u"activate Mimi"_qs, u"notify Mimittoのウィンドウが見つかりません"_qs}));
@@ -82,7 +79,7 @@ TEST(RemoteCommand, FailureIsToldAndEndsTheCommand) {
   FakePlatform noStart;
   noStart.host.startFails = true;
   HostCommands host2(noStart.platform);
-  runRemoteCommand(host2, RemoteCommand::Bath, u"0"_qs);
+  runRemoteCommand(host2, RemoteCommand::Bath, false);
   EXPECT_EQ(noStart.log,
             QStringList({u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした"_qs}));
 }

@@ -13,8 +13,8 @@ namespace {
 
 const QString kIni = QStringLiteral("TOMOMEMO.INI");
 const QByteArray kOldIni = "\" 15\",\" 30\",,\"1\",\"0\",\"\"\r\n";
-const Settings kHeld{QStringLiteral(" 15"), QStringLiteral(" 30"), {},
-                     QStringLiteral("1"),   QStringLiteral("0"),   {}};
+const Settings kHeld{
+    QStringLiteral(" 15"), QStringLiteral(" 30"), {}, true, WindowMode::Compact, {}};
 
 }  // namespace
 
@@ -23,7 +23,7 @@ TEST(ExitSequence, WritesTheSettingsThenClosesTheHostSilently) {
   folder.write(kIni, kOldIni);
   FakePlatform fp{folder.path()};
   HostCommands host(fp.platform);
-  ASSERT_TRUE(runExitSequence(host, kHeld, QStringLiteral("1"), {QPoint(100, 20), 15.0, 15.0}));
+  ASSERT_TRUE(runExitSequence(host, kHeld, WindowMode::Full, {QPoint(100, 20), 15.0, 15.0}));
   EXPECT_EQ(folder.read(kIni), "\" 1500\",\" 300\",,\"1\",\"1\",\"\"\r\n");
   EXPECT_EQ(fp.log, (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})")}));
 }
@@ -36,7 +36,7 @@ TEST(ExitSequence, EachFailedStepOfTheSettingsWriteIsToldAndKeepsTheOldFile) {
       FakePlatform fp{folder.path()};
       HostCommands host(fp.platform);
       FileFaultPlan plan(FileFaultOptions().withoutUnnamed(withoutUnnamed));
-      ASSERT_TRUE(runExitSequence(host, kHeld, QStringLiteral("1"), {}));
+      ASSERT_TRUE(runExitSequence(host, kHeld, WindowMode::Full, {}));
       steps = plan.steps();
     }
     ASSERT_EQ(steps.size(), withoutUnnamed ? 4u : 5u);  // Open, Write, Sync, (Link,) Rename
@@ -49,7 +49,7 @@ TEST(ExitSequence, EachFailedStepOfTheSettingsWriteIsToldAndKeepsTheOldFile) {
       HostCommands host(fp.platform);
       FileFaultPlan plan(
           FileFaultOptions().failAt(i).withError(ENOSPC).withoutUnnamed(withoutUnnamed));
-      const auto done = runExitSequence(host, kHeld, QStringLiteral("1"), {QPoint(7, 7)});
+      const auto done = runExitSequence(host, kHeld, WindowMode::Full, {QPoint(7, 7)});
       ASSERT_TRUE(plan.fired());
       ASSERT_FALSE(done);
       EXPECT_EQ(folder.read(kIni), kOldIni);
@@ -74,8 +74,8 @@ TEST(ExitSequence, APositionTooLowToRecordIsToldAndKeepsTheOldFile) {
   FakePlatform fp{folder.path()};
   HostCommands host(fp.platform);
   Settings noClose = kHeld;
-  noClose.closeHostToo = QStringLiteral("0");
-  EXPECT_FALSE(runExitSequence(host, noClose, QStringLiteral("1"), {QPoint(0, 5000), 15.0, 15.0}));
+  noClose.closeHostToo = false;
+  EXPECT_FALSE(runExitSequence(host, noClose, WindowMode::Full, {QPoint(0, 5000), 15.0, 15.0}));
   EXPECT_EQ(folder.read(kIni), kOldIni);
   ASSERT_EQ(fp.dialogs.errorTexts.size(), 1);
   EXPECT_TRUE(fp.dialogs.errorTexts.front().contains(QStringLiteral("ウィンドウの位置")));

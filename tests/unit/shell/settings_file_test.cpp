@@ -13,24 +13,20 @@
 using namespace korobo;
 using namespace korobo::test;
 
+const auto Full = WindowMode::Full;
+const auto Compact = WindowMode::Compact;
+
 TEST(SettingsFile, FormatsTheWorkedExamples) {
   struct Case {
     Settings settings;
     QByteArray bytes;
   };
   const Case cases[] = {
-      {{QStringLiteral(" 1500"), QStringLiteral(" 1200"), QStringLiteral("1"), QStringLiteral("0"),
-        QStringLiteral("1"), QStringLiteral("0")},
+      {{u" 1500"_qs, u" 1200"_qs, true, false, Full, false},
        QByteArray("\" 1500\",\" 1200\",\"1\",\"0\",\"1\",\"0\"\r\n")},
       // First run, no option ever clicked: 3 and 4 bare, 6 as an empty pair of quotes.
-      {{QStringLiteral(" 0"), QStringLiteral(" 0"), {}, {}, QStringLiteral("1"), {}},
-       QByteArray("\" 0\",\" 0\",,,\"1\",\"\"\r\n")},
-      {{QStringLiteral(" 0"),
-        QStringLiteral(" 32767"),
-        {},
-        QStringLiteral("1"),
-        QStringLiteral("0"),
-        {}},
+      {{u" 0"_qs, u" 0"_qs, {}, {}, Full, {}}, QByteArray("\" 0\",\" 0\",,,\"1\",\"\"\r\n")},
+      {{u" 0"_qs, u" 32767"_qs, {}, true, Compact, {}},
        QByteArray("\" 0\",\" 32767\",,\"1\",\"0\",\"\"\r\n")},
   };
   for (const auto& c : cases) {
@@ -48,18 +44,17 @@ TEST(SettingsFile, ReadsTheLastRecord) {
       {"", {}},
       {"\r\n", {}},
       {"\"1\",\"2\",\"1\",\"1\",\"0\",\"1\"\r\n\" 10\",\" 20\",,,\"1\",\"\"\r\n",
-       {QStringLiteral(" 10"), QStringLiteral(" 20"), {}, {}, QStringLiteral("1"), {}}},
+       {u" 10"_qs, u" 20"_qs, {}, {}, Full, {}}},
       // A short last record: its missing fields are empty.
       {"\"1\",\"2\",\"1\",\"1\",\"0\",\"1\"\r\n\" 7\",\" 8\"\r\n",
-       {QStringLiteral(" 7"), QStringLiteral(" 8"), {}, {}, {}, {}}},
-      // Blanks inside quotes stay: " 1" is not "1".
+       {u" 7"_qs, u" 8"_qs, {}, {}, Full, {}}},
+      // Blanks inside quotes stay: " 1" is not "1", so that option is off.
       {"\" 0\",\" 0\",\" 1\",\"1 \",\"0\",\"1\"\r\n",
-       {QStringLiteral(" 0"), QStringLiteral(" 0"), QStringLiteral(" 1"), QStringLiteral("1 "),
-        QStringLiteral("0"), QStringLiteral("1")}},
+       {u" 0"_qs, u" 0"_qs, false, false, Compact, true}},
       // Bare fields, no final line end.
-      {"15, 30 ,1,0,0,1",
-       {QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("1"), QStringLiteral("0"),
-        QStringLiteral("0"), QStringLiteral("1")}},
+      {"15, 30 ,1,0,0,1", {u"15"_qs, u"30"_qs, true, false, Compact, true}},
+      // Only "0" is the compact window.
+      {"1,2,,,\"2\",\"0\"", {u"1"_qs, u"2"_qs, {}, {}, Full, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(parseSettings(QByteArray(c.bytes)), c.expected) << c.bytes;
 }
@@ -76,8 +71,7 @@ TEST(SettingsFile, MissingFileIsCreatedEmpty) {
 TEST(SettingsFile, WriteReplacesAndReadsBack) {
   TempFolder folder;
   folder.write(QStringLiteral("TOMOMEMO.INI"), QByteArray("\"old\"\r\n\"older\"\r\n"));
-  const Settings s{QStringLiteral(" 1500"), QStringLiteral(" 1200"), QStringLiteral("1"),
-                   QStringLiteral("0"),     QStringLiteral("0"),     QString()};
+  const Settings s{u" 1500"_qs, u" 1200"_qs, true, false, Compact, {}};
   ASSERT_TRUE(writeSettingsFile(folder.path(), s));
   EXPECT_EQ(folder.read(QStringLiteral("TOMOMEMO.INI")), formatSettings(s));
   const auto back = readSettingsFile(folder.path());
@@ -90,8 +84,8 @@ TEST(SettingsFile, FoundWhateverTheCaseOfItsName) {
   folder.write(QStringLiteral("tomomemo.ini"), QByteArray("\" 5\",\" 6\",,,\"0\",\"\"\r\n"));
   const auto s = readSettingsFile(folder.path());
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->windowMode, QStringLiteral("0"));
-  const Settings next{QStringLiteral(" 9"), QStringLiteral(" 9"), {}, {}, QStringLiteral("1"), {}};
+  EXPECT_EQ(s->windowMode, Compact);
+  const Settings next{u" 9"_qs, u" 9"_qs, {}, {}, Full, {}};
   ASSERT_TRUE(writeSettingsFile(folder.path(), next));
   // The existing file is replaced; no second file appears beside it.
   std::vector<std::string> names;
@@ -105,8 +99,7 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
   TempFolder folder;
   const QByteArray old("\" 1\",\" 2\",,,\"1\",\"\"\r\n");
   folder.write(QStringLiteral("TOMOMEMO.INI"), old);
-  const Settings s{QStringLiteral(" 1500"), QStringLiteral(" 1200"), QStringLiteral("1"),
-                   QStringLiteral("1"),     QStringLiteral("1"),     QStringLiteral("1")};
+  const Settings s{u" 1500"_qs, u" 1200"_qs, true, true, Full, true};
   Result<> written;
   {
     korobo::test::FileSizeLimit limit(8);  // the new record is longer
@@ -127,7 +120,7 @@ TEST(SettingsFile, ExistingFileIsOnlyReadEvenWhereNothingMayBeWritten) {
   FileFaultPlan readOnly(FileFaultOptions().failAlways(FileStep::Open).withError(EROFS));
   const auto s = readSettingsFile(folder.path());
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->windowMode, QStringLiteral("0"));
+  EXPECT_EQ(s->windowMode, Compact);
   EXPECT_FALSE(readOnly.fired());
 }
 

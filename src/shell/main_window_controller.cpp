@@ -1,0 +1,153 @@
+#include "shell/main_window_controller.h"
+
+#include "album/photo_capture.h"
+#include "remote/mail_to_friend.h"
+#include "windows/window_options.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace korobo {
+
+namespace {
+
+template <class T>
+T* control(QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+  Q_ASSERT_X(found, "MainWindowController", name);
+  return found;
+}
+
+template <class F>
+void onClick(QWidget& window, const char* name, QObject* context, F handler) {
+  QObject::connect(control<QPushButton>(window, name), &QPushButton::clicked, context,
+                   std::move(handler));
+}
+
+}  // namespace
+
+MainWindowController::MainWindowController(QWidget& window, const MainWindowControls& controls,
+                                           Platform& platform, HostCommands& host,
+                                           std::function<void()> openAlbum,
+                                           std::function<void()> endProgram,
+                                           FriendListWidget::FieldsShower showFields)
+    : window_(window),
+      mode_(controls.mode),
+      platform_(platform),
+      host_(host),
+      endProgram_(std::move(endProgram)),
+      list_(control<QListWidget>(window, "List1")),
+      countdown_(control<QLabel>(window, "Label9")),
+      picture_(control<QLabel>(window, "Image1")),
+      mailOnDoubleClick_(controls.mailOnDoubleClick),
+      listView_(std::make_unique<FriendListWidget>(list_, std::move(showFields))),
+      editor_(std::make_unique<FriendListEditor>(*listView_, platform)),
+      callBack_(host) {
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { editor_->select(row); });
+  list_->installEventFilter(this);
+  // The list's own double-click signal fires on items only; the mail goes out for a double-click
+  // anywhere on the list, its empty area included.
+  if (mailOnDoubleClick_) list_->viewport()->installEventFilter(this);
+
+  for (const RemoteButton& b : controls.remoteButtons)
+    onClick(window, b.button, this, [this, command = b.command] {
+      runRemoteCommand(host_, command, isOn(settings_.noConnectionCheck));
+    });
+  onClick(window, "Command2", this, [this] { callBack(); });
+  onClick(window, "Command8", this, std::move(openAlbum));
+  onClick(window, controls.pictureButton, this, [this] { takePicture(); });
+  onClick(window, controls.exitButton, this, [this] { exit(); });
+  for (const OptionBox& option : controls.optionBoxes) bindOptionBox(option);
+}
+
+MainWindowController::~MainWindowController() = default;
+
+void MainWindowController::bindOptionBox(const OptionBox& option) {
+  auto* box = control<QCheckBox>(window_, option.box);
+  optionBoxes_.emplace_back(option.option, box);
+  // A box set by the program acts as a click, as at start-up.
+  connect(box, &QCheckBox::toggled, this,
+          [this, which = option.option](bool on) { setOption(which, on); });
+  if (option.label) {
+    auto* label = control<QLabel>(window_, option.label);
+    label->installEventFilter(this);
+    toggleLabels_.emplace_back(label, box);
+  }
+}
+
+void MainWindowController::setOption(WindowOption option, bool on) {
+  switch (option) {
+    case WindowOption::KeepInFront:
+      keepInFront(&window_, on);
+      settings_.keepInFront = on;
+      break;
+    case WindowOption::CloseHostToo:
+      settings_.closeHostToo = on;
+      break;
+    case WindowOption::SkipConnectionCheck:
+      settings_.noConnectionCheck = on;
+      break;
+  }
+}
+
+void MainWindowController::applySettings(const Settings& settings) {
+  settings_ = settings;
+  const std::pair<WindowOption, OptionValue> values[] = {
+      {WindowOption::KeepInFront, settings.keepInFront},
+      {WindowOption::CloseHostToo, settings.closeHostToo},
+      {WindowOption::SkipConnectionCheck, settings.noConnectionCheck},
+  };
+  for (const auto& [option, box] : optionBoxes_)
+    for (const auto& [which, value] : values)
+      if (which == option) box->setChecked(isOn(value));
+  moveToSettingsPosition(&window_, settings_.left, settings_.top);
+}
+
+void MainWindowController::callBack() {
+  callBack_.run(isOn(settings_.noConnectionCheck), [this](const QString& text) {
+    countdown_->setText(text);
+    countdown_->repaint();  // the call-back does not return to the event loop while it counts
+  });
+}
+
+void MainWindowController::takePicture() {
+  auto picture = korobo::takePicture(platform_, host_);
+  if (!picture) {
+    platform_.dialogs.notify(picture.error().message);
+    return;
+  }
+  picture_->setPixmap(QPixmap::fromImage(*picture));
+}
+
+void MainWindowController::exit() {
+  exit_([this] {
+    // Whatever fails here, the program ends: the settings are written first when they can be.
+    (void)runExitSequence(host_, settings_, mode_, placementOf(&window_));
+    endProgram_();
+  });
+}
+
+bool MainWindowController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease)
+    for (const auto& [label, box] : toggleLabels_)
+      if (watched == label) toggle(box);
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+      mailToSelectedFriend(host_, editor_->selectedAddress());
+    // Not consumed: the list gets the key as usual.
+  }
+  if (mailOnDoubleClick_ && watched == list_->viewport() &&
+      event->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    mailToSelectedFriendWithInputMethod(host_, editor_->selectedAddress());
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace korobo
