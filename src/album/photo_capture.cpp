@@ -51,9 +51,9 @@ Result<QImage> takePicture(Platform& platform, HostCommands& host) {
   const auto clipboard = platform.capture.setClipboardImage(image);
 
   auto folder = ensurePictureFolder(platform.programFolder);
-  if (!folder) return fail(folder.error().message);
+  if (!folder) return passUp(std::move(folder));
   if (auto saved = savePicture(*folder, pictureFileName(platform.clock.now()), image); !saved)
-    return fail(saved.error().message);
+    return passUp(std::move(saved));
 
   if (!clipboard)
     return fail(QStringLiteral("写真は保存しましたが、クリップボードにコピーできませんでした"));

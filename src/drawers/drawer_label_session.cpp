@@ -39,7 +39,7 @@ Result<> DrawerLabelSession::write(const std::array<QString, 12>& fields) {
   }
   QByteArray updated = image_;
   encodeLabels(updated, fields);
-  if (auto r = writeLabelSlots(toPath(path_), updated); !r) return r;
+  KOROBO_TRY(writeLabelSlots(toPath(path_), updated));
   image_ = std::move(updated);
   return {};
 }

@@ -26,7 +26,7 @@ Result<> FriendListEditor::load(LoadMode mode) {
   view_.setListItems(table_.names());
   showSelected(table_.count() > 0 ? 0 : -1);
   if (table_.count() == 0) view_.clearFields();
-  if (!loaded) return fail(loaded.error().message);
+  if (!loaded) return passUp(std::move(loaded));
   return {};
 }
 

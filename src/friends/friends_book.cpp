@@ -234,12 +234,12 @@ Result<BookRecord> recordFromFriend(const FriendEntry& entry, const RecordOrigin
 
   auto petName = bookText(entry.petName, origin.petNameText, origin.record.petName,
                           QStringLiteral("ペットの名前"), entry, position);
-  if (!petName) return fail(petName.error().message);
+  if (!petName) return passUp(std::move(petName));
   r.petName = std::move(*petName);
 
   auto name = bookText(entry.name, origin.nameText, origin.record.name, QStringLiteral("名前"),
                        entry, position);
-  if (!name) return fail(name.error().message);
+  if (!name) return passUp(std::move(name));
   r.name = std::move(*name);
 
   auto address = addressToBytes(entry.address);

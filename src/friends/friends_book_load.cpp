@@ -48,7 +48,7 @@ Result<QStringList> loadFriendsBook(const std::filesystem::path& programFolder, 
                     "おともだち帳が見つかりません。\nMimitto2001 のフォルダに「%1」がありません。")
                     .arg(kFriendsBookName));
   auto bytes = readWholeFile(bookPath);
-  if (!bytes) return fail(bytes.error().message);
+  if (!bytes) return passUp(std::move(bytes));
 
   QStringList notices;
   if (withBackup) {

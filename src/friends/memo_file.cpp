@@ -171,7 +171,7 @@ Result<QStringList> readMemoFile(const std::filesystem::path& programFolder,
   std::error_code ec;
   if (!createIfMissing(path) && !std::filesystem::exists(path, ec)) return matchMemos({}, friends);
   auto bytes = readWholeFile(path);
-  if (!bytes) return fail(bytes.error().message);
+  if (!bytes) return passUp(std::move(bytes));
   return matchMemos(parseMemoRecords(*bytes), friends);
 }
 

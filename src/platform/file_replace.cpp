@@ -219,7 +219,7 @@ Result<void, ReplaceError> replaceFiles(std::span<const FileReplacement> files) 
 Result<> writeFileAtomically(const fs::path& path, const QByteArray& bytes) {
   const FileReplacement one{path, bytes};
   if (auto replaced = replaceFiles(std::span(&one, 1)); !replaced)
-    return fail(replaced.error().message);
+    return passUpMessage(std::move(replaced));
   return {};
 }
 

@@ -71,8 +71,8 @@ Result<> typeDownKeys(HostCommands& host, const std::function<void(const QString
   Clock& clock = host.platform().clock;
   const double deadline = clock.seconds() + kCountdownSeconds;
   while (clock.seconds() < deadline) {
-    if (auto r = host.activateHost(); !r) return r;
-    if (auto r = host.sendKeyString(kDownKeys); !r) return r;
+    KOROBO_TRY(host.activateHost());
+    KOROBO_TRY(host.sendKeyString(kDownKeys));
     setLabel(countdownText(deadline - clock.seconds()));
   }
   return {};

@@ -32,24 +32,24 @@ Result<> HostCommands::awaitStart() {
 }
 
 Result<> HostCommands::activateHost() {
-  if (auto r = awaitStart(); !r) return r;
+  KOROBO_TRY(awaitStart());
   if (!p_.host.activate(kHostTitlePrefix)) return fail(kHostWindowMissing);
   return {};
 }
 
 Result<> HostCommands::closeHost() {
-  if (auto r = activateHost(); !r) return r;
+  KOROBO_TRY(activateHost());
   return sendKeyString(kCloseHostKeys);
 }
 
 Result<> HostCommands::sendKeyString(QStringView keyString) {
   auto keys = parseKeyString(keyString);
-  if (!keys) return std::unexpected(keys.error());
+  if (!keys) return passUp(std::move(keys));
   return send(*keys);
 }
 
 Result<> HostCommands::send(const KeySequence& keys) {
-  if (auto r = awaitStart(); !r) return r;
+  KOROBO_TRY(awaitStart());
   if (!p_.host.sendKeys(keys)) return fail(kHostKeysFailed);
   return {};
 }
@@ -63,10 +63,9 @@ void HostCommands::enterProgramFolder() {
 }
 
 Result<> HostCommands::bringUpHost(int preliminaryCount) {
-  if (auto r = startHost(); !r) return r;
+  KOROBO_TRY(startHost());
   // These go to whichever window has the focus; the host is activated only afterwards.
-  for (int i = 0; i < preliminaryCount; ++i)
-    if (auto r = sendKeyString(kPreliminaryKeys); !r) return r;
+  for (int i = 0; i < preliminaryCount; ++i) KOROBO_TRY(sendKeyString(kPreliminaryKeys));
   enterProgramFolder();
   return activateHost();
 }
@@ -74,8 +73,8 @@ Result<> HostCommands::bringUpHost(int preliminaryCount) {
 Result<> HostCommands::runHostCommand(QStringView keyString) {
   // A malformed key string is refused before the host is even started.
   auto keys = parseKeyString(keyString);
-  if (!keys) return std::unexpected(keys.error());
-  if (auto r = bringUpHost(2); !r) return r;
+  if (!keys) return passUp(std::move(keys));
+  KOROBO_TRY(bringUpHost(2));
   return send(*keys);
 }
 

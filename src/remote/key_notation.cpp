@@ -111,7 +111,7 @@ class Parser {
       int repeat = 1;
       if (c == u'{') {
         auto braced = parseBraces(stroke, repeat);
-        if (!braced) return fail(braced.error().message);
+        if (!braced) return passUp(std::move(braced));
       } else if (c == u'}' || c == u'[' || c == u']') {
         return error(QStringLiteral("%1 は {%1} と書きます").arg(c));
       } else if (c == u'~') {

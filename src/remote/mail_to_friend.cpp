@@ -6,8 +6,8 @@ namespace {
 
 // "%(FN)", the address as plain text (never as notation), "{TAB}".
 Result<> typeNewMail(HostCommands& host, const QString& address) {
-  if (auto r = host.sendKeyString(kNewMailKeys); !r) return r;
-  if (auto r = host.typeText(address); !r) return r;
+  KOROBO_TRY(host.sendKeyString(kNewMailKeys));
+  KOROBO_TRY(host.typeText(address));
   return host.sendKeyString(kNextFieldKeys);
 }
 

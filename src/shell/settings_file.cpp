@@ -53,7 +53,7 @@ Result<Settings> readSettingsFile(const std::filesystem::path& programFolder) {
   std::error_code ec;
   if (!createIfMissing(path) && !std::filesystem::exists(path, ec)) return Settings{};
   auto bytes = readWholeFile(path);
-  if (!bytes) return fail(bytes.error().message);
+  if (!bytes) return passUp(std::move(bytes));
   return parseSettings(*bytes);
 }
 

@@ -73,7 +73,7 @@ Result<> SnackEditorModel::OpenFile(const QString& path) {
   auto file = readSnackFile(toPath(path));
   if (!file) {
     showNoFile();
-    return fail(file.error().message);
+    return passUp(std::move(file));
   }
   chosenPath_ = path;
   buffer_.load(file->bytes);
@@ -109,7 +109,7 @@ Result<> SnackEditorModel::write() {
   if (!hasFile()) return {};
   // The refilled image goes to disk first; the buffer only changes by the reload.
   const SnackBuffer image = buffer_.refilled();
-  if (auto r = writeSnackFile(toPath(chosenPath_), image.bytes()); !r) return r;
+  KOROBO_TRY(writeSnackFile(toPath(chosenPath_), image.bytes()));
   return OpenFile(chosenPath_);
 }
 

@@ -42,7 +42,7 @@ Result<SnackFileStart> readSnackFile(const std::filesystem::path& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return fail(fileErrorText(kRead, path, errno));
   auto length = checkSnackFile(fd.get(), path, kRead);
-  if (!length) return fail(length.error().message);
+  if (!length) return passUp(std::move(length));
 
   SnackFileStart out;
   out.length = *length;
@@ -78,7 +78,7 @@ Result<> writeSnackFile(const std::filesystem::path& path, QByteArrayView image)
     FileDescriptor fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) return fail(fileErrorText(kWrite, path, errno));
     if (auto length = checkSnackFile(fd.get(), path, kWrite); !length)
-      return fail(length.error().message);
+      return passUp(std::move(length));
   }
   const QString unchanged =
       QStringLiteral("%1 は書き換えていません（前のままです）。\n").arg(fileName(path));

@@ -36,7 +36,7 @@ FailureOf<E> failWith(E error) {
 }
 
 template <class T = void, class E = Error>
-class Result {
+class [[nodiscard]] Result {
  public:
   template <class U = T>
   Result(U&& value) : value_(std::forward<U>(value)) {}  // NOLINT: implicit like std::expected
@@ -56,7 +56,7 @@ class Result {
 };
 
 template <class E>
-class Result<void, E> {
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
   Result(FailureOf<E> failure) : ok_(false), error_(std::move(failure.error)) {}
@@ -70,6 +70,20 @@ class Result<void, E> {
   E error_;
 };
 
+template <class T, class E>
+FailureOf<E> passUp(Result<T, E> failed) {
+  return FailureOf<E>{failed.error()};
+}
+
+template <class T, class E>
+Failure passUpMessage(Result<T, E> failed) {
+  return fail(failed.error().message);
+}
+
 }  // namespace korobo
+
+#define KOROBO_TRY(...)                                               \
+  if (auto korobo_try_outcome_ = (__VA_ARGS__); !korobo_try_outcome_) \
+  return ::korobo::passUp(std::move(korobo_try_outcome_))
 
 #endif

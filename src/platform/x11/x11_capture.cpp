@@ -20,7 +20,7 @@ Result<QRect> X11Capture::outerRect(WindowId window) {
 
 Result<QImage> X11Capture::grab(WindowId window) {
   auto rect = outerRect(window);
-  if (!rect) return std::unexpected(rect.error());
+  if (!rect) return passUp(std::move(rect));
   if (rect->width() <= 0 || rect->height() <= 0)
     return fail(QStringLiteral("ウィンドウの大きさが 0 です"));
   QScreen* screen = QGuiApplication::primaryScreen();

@@ -65,9 +65,9 @@ X11HostControl::~X11HostControl() = default;
 
 Result<> X11HostControl::start(const std::filesystem::path& executable) {
   auto plan = planLaunch(executable, environmentValue, defaultWineLocations());
-  if (!plan) return std::unexpected(plan.error());
+  if (!plan) return passUp(std::move(plan));
   auto process = launchDetached(*plan);
-  if (!process) return std::unexpected(process.error());
+  if (!process) return passUp(std::move(process));
   updateStarts();
   starts_.push_back({std::move(*process), false});
   return {};
@@ -136,7 +136,7 @@ Result<> X11HostControl::activate(const QString& titlePrefix) {
 Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
   auto strokes = toStrokes(keys);
-  if (!strokes) return std::unexpected(strokes.error());
+  if (!strokes) return passUp(std::move(strokes));
 
   // The window that takes the keys is asked for the ping: the focus may move while they are
   // processed (a key may open another window or close this one).
@@ -158,8 +158,8 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   };
 
   xlib::Keyboard keyboard(*connection_);
-  const std::string error = keyboard.type(*strokes, waitProcessed);
-  if (!error.empty()) return fail(QString::fromStdString(error));
+  if (auto typed = keyboard.type(*strokes, waitProcessed); !typed)
+    return fail(QString::fromStdString(typed.error()));
   waitProcessed();
   return {};
 }

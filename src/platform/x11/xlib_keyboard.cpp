@@ -75,17 +75,17 @@ struct DownCharacter {
 
 }  // namespace
 
-std::string Keyboard::type(const std::vector<Stroke>& strokes,
-                           const std::function<void()>& waitProcessed) {
+std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strokes,
+                                                const std::function<void()>& waitProcessed) {
   Display* display = x_.display();
-  if (!display) return "画面に接続できません";
+  if (!display) return std::unexpected<std::string>("画面に接続できません");
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(display, &event, &error, &major, &minor))
-    return "キー入力の拡張機能 (XTest) がありません";
+    return std::unexpected<std::string>("キー入力の拡張機能 (XTest) がありません");
 
   ErrorTrap trap(display);
   const Keymap keymap = Keymap::read(display);
-  if (keymap.perCode() < 2) return "キーボードの配列を読めません";
+  if (keymap.perCode() < 2) return std::unexpected<std::string>("キーボードの配列を読めません");
   const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
 
   std::vector<DownCharacter> downCharacters;
@@ -100,7 +100,7 @@ std::string Keyboard::type(const std::vector<Stroke>& strokes,
       case Stroke::Kind::Modifier:
       case Stroke::Kind::Key: {
         const KeyCode code = XKeysymToKeycode(display, stroke.keysym);
-        if (code == 0) return "このキーはキーボードにありません";
+        if (code == 0) return std::unexpected<std::string>("このキーはキーボードにありません");
         if (stroke.press)
           keys.press(code);
         else
@@ -158,7 +158,8 @@ std::string Keyboard::type(const std::vector<Stroke>& strokes,
     waitProcessed();
     mapping.reset();
   }
-  if (trap.failed()) return "キー入力がウィンドウシステムに拒否されました";
+  if (trap.failed())
+    return std::unexpected<std::string>("キー入力がウィンドウシステムに拒否されました");
   return {};
 }
 

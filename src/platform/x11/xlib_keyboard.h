@@ -2,6 +2,7 @@
 
 // Types keys with XTest. Plain C++ (see xlib_connection.h for why).
 
+#include <expected>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,9 +26,9 @@ class Keyboard {
   // its keysym sits on the shifted level); one that has no key is put on a spare key for the
   // moment it is typed. waitProcessed is called before a changed keymap is put back, so that
   // the target has read the key with the mapping it was typed with. Every key pressed here is
-  // released before this returns, also on failure. Returns an error text (UTF-8), empty on
-  // success.
-  std::string type(const std::vector<Stroke>& strokes, const std::function<void()>& waitProcessed);
+  // released before this returns, also on failure. A failure carries its text (UTF-8).
+  std::expected<void, std::string> type(const std::vector<Stroke>& strokes,
+                                        const std::function<void()>& waitProcessed);
 
  private:
   Connection& x_;

@@ -30,7 +30,7 @@ int main() {
   const QDate today = clock.now().date();
   const auto result = clock.setDate(today.addDays(2));
   if (result) {
-    clock.setDate(today);
+    (void)clock.setDate(today);  // put back at once: the probe only asks whether it may
     std::puts("changed");
     return 1;
   }

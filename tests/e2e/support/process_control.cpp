@@ -59,6 +59,40 @@ bool systemTimeCapabilityInBoundingSet() {
   return !mask || (*mask >> kCapSysTime) & 1;
 }
 
+pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options) {
+  // Everything is built before the fork: the child only duplicates descriptors and execs.
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry = *e;
+    const std::string key = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const auto& [k, v] : options.environment) replaced = replaced || k == key;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& [k, v] : options.environment) env.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = argv;
+  std::vector<char*> raw;
+  for (auto& a : args) raw.push_back(a.data());
+  raw.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    const int out = options.output >= 0 ? options.output : null;
+    ::dup2(null, 0);
+    ::dup2(out, 1);
+    if (!options.keepStderr) ::dup2(out, 2);
+    if (options.inherit >= 0) ::fcntl(options.inherit, F_SETFD, 0);
+    ::setpgid(0, 0);
+    ::execve(raw[0], raw.data(), envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
 bool holdsSystemTimeCapability() {
   const auto mask = capabilityMask("CapEff");
   return !mask || (*mask >> kCapSysTime) & 1;
@@ -74,24 +108,14 @@ ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::strin
   }
   argv.push_back(program.string());
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> raw;
-  for (auto& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return;
-  const pid_t pid = ::fork();
+  const pid_t pid = spawnProcess(argv, {.output = out[1], .keepStderr = true});
+  ::close(out[1]);
   if (pid < 0) {
     ::close(out[0]);
-    ::close(out[1]);
     return;
   }
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::execv(raw[0], raw.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
   pid_ = pid;
   outFd_ = out[0];
   ::fcntl(outFd_, F_SETFL, O_NONBLOCK);

@@ -12,6 +12,19 @@ namespace korobo::e2e {
 
 using namespace std::chrono_literals;
 
+// How the harness starts every process of its own: stdin from /dev/null, a process group of its
+// own (no keyboard signals from the test's terminal), this process's environment with
+// `environment` set on top.
+struct SpawnOptions {
+  std::vector<std::pair<std::string, std::string>> environment = {};
+  int output = -1;          // stdout, and stderr unless keepStderr, go there; -1: /dev/null
+  bool keepStderr = false;  // stderr stays the test's own
+  int inherit = -1;         // a descriptor the program is handed (Xvfb's -displayfd)
+};
+
+// The pid of the started program (argv[0] is its path), or -1.
+pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
+
 // Starts a program as a child with the environment of this process; output goes to the test's
 // own output. With dropSystemTime the child runs without CAP_SYS_TIME (through setpriv when
 // this process could hand it on), so that it can never set the clock.

@@ -34,41 +34,13 @@ const char* const kWine64Loaders[] = {"/usr/lib/wine/wine64",         "/usr/bin/
 
 bool executable(const char* path) { return ::access(path, X_OK) == 0; }
 
-// Starts argv with our environment plus `extra` (replacing what they name); its output goes to
-// outputFile (appended), or nowhere. A process group of its own: no keyboard signals from the
-// test's terminal.
+// Starts argv with our environment plus `extra`; its output goes to outputFile (appended).
 pid_t spawn(const std::vector<std::string>& arguments,
-            const std::vector<std::pair<std::string, std::string>>& extra,
-            const fs::path& outputFile) {
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) {
-    const std::string entry = *e;
-    const std::string key = entry.substr(0, entry.find('='));
-    bool replaced = false;
-    for (const auto& [k, v] : extra) replaced = replaced || k == key;
-    if (!replaced) env.push_back(entry);
-  }
-  for (const auto& [k, v] : extra) env.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out = outputFile.empty() ? std::string("/dev/null") : outputFile.string();
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDONLY);
-    const int log = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ::dup2(null, 0);
-    ::dup2(log, 1);
-    ::dup2(log, 2);
-    ::setpgid(0, 0);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
+            std::vector<std::pair<std::string, std::string>> extra, const fs::path& outputFile) {
+  const int log = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (log < 0) return -1;
+  const pid_t pid = spawnProcess(arguments, {.environment = std::move(extra), .output = log});
+  ::close(log);
   return pid;
 }
 

@@ -32,24 +32,6 @@ void restoreEnv(const char* name, const std::optional<std::string>& value) {
     ::unsetenv(name);
 }
 
-pid_t spawn(std::vector<std::string> argv, int keepFd = -1) {
-  std::vector<char*> raw;
-  for (auto& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
-    ::setpgid(0, 0);  // no keyboard signals from the test's terminal
-    ::execv(raw[0], raw.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
 int xErrorIgnored(Display*, XErrorEvent*) { return 0; }
 
 // The window manager has announced itself: _NET_SUPPORTING_WM_CHECK on the root names a window
@@ -103,9 +85,9 @@ bool XSession::startServer() {
     error_ = "pipe failed";
     return false;
   }
-  server_ = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                   "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                  pipeFds[1]);
+  server_ = spawnProcess({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                          "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                         {.inherit = pipeFds[1]});
   ::close(pipeFds[1]);
   std::string number;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -132,7 +114,7 @@ bool XSession::startServer() {
 }
 
 bool XSession::startWindowManager() {
-  windowManager_ = spawn({"/usr/bin/openbox", "--sm-disable"});
+  windowManager_ = spawnProcess({"/usr/bin/openbox", "--sm-disable"});
   Display* display = XOpenDisplay(display_.c_str());
   if (!display) {
     error_ = "cannot open " + display_;

@@ -4,6 +4,7 @@
 
 #include "fake_friend_list_view.h"
 #include "file_size_limit.h"
+#include "support/book_fixture.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
 #include "text/cp932.h"
@@ -15,18 +16,7 @@ using namespace korobo::test;
 
 namespace {
 
-// たろう / ポチ (イヌ) / abc / 300 mails.
-const QByteArray kTaro = QByteArray::fromHex(
-    "09"
-    "000000"  // kind イヌ, reserved
-    "04"
-    "837c8360"  // pet name ポチ
-    "06"
-    "82bd82eb82a4"  // name たろう
-    "03"
-    "616263"  // address abc
-    "2c01"
-    "0000");  // count 300, reserved
+const QByteArray& kTaro = korobo::test::kTaroRecord;
 
 // A record with the given address and count and nothing else.
 QByteArray record(const QByteArray& address, std::uint16_t count, char kind = 0) {

@@ -1,5 +1,7 @@
 #include "friends/friends_book.h"
 
+#include "support/book_fixture.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -8,18 +10,7 @@ using namespace korobo;
 
 namespace {
 
-// たろう / ポチ (イヌ) / abc / 300 mails.
-const QByteArray kTaro = QByteArray::fromHex(
-    "09"      // kind code 9 (イヌ)
-    "000000"  // reserved
-    "04"
-    "837c8360"  // pet name ポチ
-    "06"
-    "82bd82eb82a4"  // name たろう
-    "03"
-    "616263"  // address abc
-    "2c01"    // count 300, little-endian
-    "0000");  // reserved
+const QByteArray& kTaro = korobo::test::kTaroRecord;
 
 // A record with all three texts empty: 11 bytes.
 const QByteArray kEmpty = QByteArray::fromHex(
