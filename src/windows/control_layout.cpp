@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -85,6 +86,12 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
     case ControlKind::CheckBox:
       w = new QCheckBox(window);
       break;
+    case ControlKind::PictureBox: {
+      auto* box = new QScrollArea(window);
+      box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      w = box;
+      break;
+    }
   }
   w->setObjectName(QString::fromLatin1(spec.name));
   placeInTwips(w, spec.rect);

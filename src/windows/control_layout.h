@@ -9,7 +9,8 @@
 
 namespace korobo {
 
-enum class ControlKind { Label, ListBox, Button, TextBox, MemoBox, Image, CheckBox };
+// PictureBox: a picture shown unscaled from its top left, scrolled when larger than the box.
+enum class ControlKind { Label, ListBox, Button, TextBox, MemoBox, Image, CheckBox, PictureBox };
 
 // Stores a made control in one of the window's members (see bindTo).
 using ControlBinder = void (*)(QWidget* window, QWidget* control);
