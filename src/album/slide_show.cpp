@@ -1,6 +1,7 @@
 #include "album/slide_show.h"
 
 #include "remote/host_commands.h"
+#include "windows/control_layout.h"
 #include "windows/drag_window.h"
 #include "windows/twips_layout.h"
 
@@ -14,30 +15,22 @@
 
 namespace korobo {
 
-namespace {
-
-// Client area and controls in twips: a picture area wide enough for a host window, the caption
-// box over it on the right, the three paging buttons under it and the small delete button in the
-// bottom left corner, out of the way.
-constexpr int kClientWidth = 9600;
-constexpr int kClientHeight = 7800;
-constexpr TwipsRect kLabel1{120, 120, 2400, 300};
-constexpr TwipsRect kText1{4800, 90, 4680, 345};
-constexpr TwipsRect kPicture1{120, 480, 9360, 6240};
-constexpr TwipsRect kCommand3{1200, 6840, 2400, 495};
-constexpr TwipsRect kCommand2{3720, 6840, 2400, 495};
-constexpr TwipsRect kCommand5{7080, 6840, 2400, 495};
-constexpr TwipsRect kCommand4{120, 7440, 615, 255};
-
-template <class W>
-W* control(QWidget* parent, const char16_t* name, const TwipsRect& rect) {
-  auto* w = new W(parent);
-  w->setObjectName(QString::fromUtf16(name));
-  placeInTwips(w, rect);
-  return w;
+// A picture area wide enough for a host window, the caption box over it on the right, the three
+// paging buttons under it and the small delete button in the bottom left corner, out of the way.
+// The paging buttons are captioned when the viewer is loaded.
+std::span<const ControlSpec> SlideShow::layout() {
+  using K = ControlKind;
+  static const ControlSpec table[] = {
+      {"Label1", K::Label, u"アルバムビューワ", {120, 120, 2400, 300}, bindTo<&SlideShow::label1_>},
+      {"Text1", K::TextBox, u"", {4800, 90, 4680, 345}, bindTo<&SlideShow::text1_>},
+      {"Picture1", K::PictureBox, u"", {120, 480, 9360, 6240}, bindTo<&SlideShow::picture1_>},
+      {"Command3", K::Button, u"", {1200, 6840, 2400, 495}, bindTo<&SlideShow::command3_>},
+      {"Command2", K::Button, u"", {3720, 6840, 2400, 495}, bindTo<&SlideShow::command2_>},
+      {"Command5", K::Button, u"終了", {7080, 6840, 2400, 495}, bindTo<&SlideShow::command5_>},
+      {"Command4", K::Button, u"削除", {120, 7440, 615, 255}, bindTo<&SlideShow::command4_>},
+  };
+  return table;
 }
-
-}  // namespace
 
 SlideShow::SlideShow(Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
@@ -46,41 +39,25 @@ SlideShow::SlideShow(Platform& platform, QWidget* parent)
   setObjectName(QStringLiteral("SlideShow"));
   setWindowTitle(QStringLiteral("アルバムビューワ"));
   useJapaneseFont(this);
-  setClientSizeInTwips(this, kClientWidth, kClientHeight);
+  setClientSizeInTwips(this, 9600, 7800);
+  createControls(this, layout());
 
-  Label1 = control<QLabel>(this, u"Label1", kLabel1);
-  Label1->setText(QStringLiteral("アルバムビューワ"));
-
-  Text1 = control<QLineEdit>(this, u"Text1", kText1);
-  Text1->setReadOnly(true);
-
-  // Pictures are shown unscaled from the top left; one larger than the area scrolls.
-  Picture1 = control<QScrollArea>(this, u"Picture1", kPicture1);
-  Picture1->setWidgetResizable(false);
-  Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  text1_->setReadOnly(true);
   picture_ = new QLabel;
   picture_->setObjectName(QStringLiteral("picture"));
   picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Picture1->setWidget(picture_);
-
-  Command3 = control<QPushButton>(this, u"Command3", kCommand3);
-  Command2 = control<QPushButton>(this, u"Command2", kCommand2);
-  Command5 = control<QPushButton>(this, u"Command5", kCommand5);
-  Command5->setText(QStringLiteral("終了"));
-  Command4 = control<QPushButton>(this, u"Command4", kCommand4);
-  Command4->setText(QStringLiteral("削除"));
+  picture1_->setWidget(picture_);
 
   // Only the bare background moves the window; the title, the caption box and the picture
   // area keep their presses to themselves (the buttons take theirs anyway).
-  for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Text1),
-                     static_cast<QWidget*>(Picture1)})
+  for (QWidget* w : std::initializer_list<QWidget*>{label1_, text1_, picture1_})
     w->setAttribute(Qt::WA_NoMousePropagation);
   DragWindow(this);
 
-  connect(Command2, &QPushButton::clicked, this, &SlideShow::Command2_Click);
-  connect(Command3, &QPushButton::clicked, this, &SlideShow::Command3_Click);
-  connect(Command4, &QPushButton::clicked, this, &SlideShow::Command4_Click);
-  connect(Command5, &QPushButton::clicked, this, &SlideShow::Command5_Click);
+  connect(command2_, &QPushButton::clicked, this, &SlideShow::Command2_Click);
+  connect(command3_, &QPushButton::clicked, this, &SlideShow::Command3_Click);
+  connect(command4_, &QPushButton::clicked, this, &SlideShow::Command4_Click);
+  connect(command5_, &QPushButton::clicked, this, &SlideShow::Command5_Click);
 }
 
 void SlideShow::openBeside(QWidget* opener) {
@@ -116,13 +93,13 @@ void SlideShow::Form_Load() {
   HostCommands(platform_).enterProgramFolder();
   model_.open();
   showModel();
-  Command3->setText(QStringLiteral("新しい写真へ"));
-  Command2->setText(QStringLiteral("古い写真へ"));
+  command3_->setText(QStringLiteral("新しい写真へ"));
+  command2_->setText(QStringLiteral("古い写真へ"));
   loaded_ = true;
 }
 
 void SlideShow::showModel() {
-  Text1->setText(model_.caption());
+  text1_->setText(model_.caption());
   const QImage& image = model_.picture();
   if (image.isNull()) {
     picture_->clear();
@@ -133,24 +110,32 @@ void SlideShow::showModel() {
   }
 }
 
-void SlideShow::Command2_Click() {
+void SlideShow::Command2_Click() { showOlder(); }
+
+void SlideShow::Command3_Click() { showNewer(); }
+
+void SlideShow::Command4_Click() { deleteShown(); }
+
+void SlideShow::Command5_Click() { leave(); }
+
+void SlideShow::showOlder() {
   model_.older();
   showModel();
 }
 
-void SlideShow::Command3_Click() {
+void SlideShow::showNewer() {
   model_.newer();
   showModel();
 }
 
-void SlideShow::Command4_Click() {
+void SlideShow::deleteShown() {
   const auto deleted = model_.deleteCurrent(platform_.dialogs);
   if (!deleted) platform_.dialogs.notify(deleted.error().message);
   showModel();
-  Picture1->viewport()->update();
+  picture1_->viewport()->update();
 }
 
-void SlideShow::Command5_Click() {
+void SlideShow::leave() {
   HostCommands(platform_).enterProgramFolder();
   close();
 }

@@ -5,12 +5,16 @@
 
 #include <QWidget>
 
+#include <span>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
 namespace korobo {
+
+struct ControlSpec;
 
 // The album viewer: a window without a title bar that pages through the pictures of the picture
 // folder, newest first, and deletes the one on show after a confirmation. It is moved by
@@ -27,30 +31,35 @@ class SlideShow : public QWidget {
 
   const AlbumModel& model() const { return model_; }
 
-  QLabel* Label1;
-  QLineEdit* Text1;
-  QScrollArea* Picture1;
-  QPushButton* Command3;
-  QPushButton* Command2;
-  QPushButton* Command5;
-  QPushButton* Command4;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static std::span<const ControlSpec> layout();
   void Form_Load();
   void Command2_Click();
   void Command3_Click();
   void Command4_Click();
   void Command5_Click();
+  void showOlder();
+  void showNewer();
+  void deleteShown();
+  void leave();
   void showModel();
   void placeBeside(QWidget* opener);
 
   Platform& platform_;
   AlbumModel model_;
-  QLabel* picture_;  // inside Picture1, as large as the picture on show
   bool loaded_ = false;
+
+  QLabel* label1_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QScrollArea* picture1_ = nullptr;
+  QPushButton* command3_ = nullptr;
+  QPushButton* command2_ = nullptr;
+  QPushButton* command5_ = nullptr;
+  QPushButton* command4_ = nullptr;
+  QLabel* picture_ = nullptr;  // inside Picture1, as large as the picture on show
 };
 
 }  // namespace korobo

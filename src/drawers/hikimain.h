@@ -3,17 +3,21 @@
 #include "drawers/drawer_label_session.h"
 #include "platform/platform.h"
 #include "remote/host_commands.h"
+#include "windows/leave_once.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <span>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace korobo {
+
+struct ControlSpec;
 
 // The drawer-label window: the user picks the host executable, sees the twelve current drawer
 // names, edits them and writes them back; either way out restarts the host and shows the main
@@ -27,28 +31,18 @@ class HIKIMAIN : public QWidget {
 
   const DrawerLabelSession& session() const { return session_; }
 
-  QLabel* Label1;
-  QLineEdit* Text1;
-  QPushButton* Command1;
-  QLabel* Label12;
-  QLabel* Label2;
-  QLabel* Label13;
-  QLabel* Label14;
-  QLabel *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label11;
-  QLabel *Label15, *Label16, *Label17;
-  QLineEdit *Text2, *Text3, *Text4, *Text5, *Text6, *Text7, *Text8, *Text9, *Text10;
-  QLineEdit *Text11, *Text12, *Text13;
-  QPushButton* Command2;
-  QPushButton* Command3;
-
  protected:
   // Closing by the frame is the cancel button: the main window would otherwise stay hidden.
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static std::span<const ControlSpec> layout();
+  void setUpDrawerFields();
   void Command1_Click();
   void Command2_Click();
   void Command3_Click();
+  void chooseExecutable();
+  void writeLabels();
   void refuseVersion();
   void showLabels();
   void leaveToMain();
@@ -59,9 +53,16 @@ class HIKIMAIN : public QWidget {
   std::function<void()> showMain_;
   std::function<void()> endProgram_;
   DrawerLabelSession session_;
-  std::array<QLabel*, 12> captions_{};
-  std::array<QLineEdit*, 12> fields_{};
-  bool leaving_ = false;
+  LeaveOnce leave_;
+
+  QLabel* label1_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  QLabel* label12_ = nullptr;
+  QLabel* label2_ = nullptr;
+  QPushButton* command2_ = nullptr;
+  QPushButton* command3_ = nullptr;
+  std::array<QLineEdit*, 12> fields_{};  // the drawers' fields, in drawer order
 };
 
 }  // namespace korobo

@@ -1,21 +1,29 @@
 #include "drawers/ver_err.h"
 
+#include "windows/control_layout.h"
 #include "windows/twips_layout.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QPushButton>
 
 namespace korobo {
 
-namespace {
-
-constexpr int kClientWidth = 4800;
-constexpr int kClientHeight = 2280;
-constexpr TwipsRect kLabel1{240, 240, 4320, 1200};
-constexpr TwipsRect kCommand1{1320, 1560, 2160, 495};
-
-}  // namespace
+std::span<const ControlSpec> VER_ERR::layout() {
+  using K = ControlKind;
+  static const ControlSpec table[] = {
+      {"Label1",
+       K::Label,
+       u"Mimitto20.exeのバージョンが異なります。このバージョンでは、引き出しラベルは使えません。"
+       u"Ver2.06へバージョンアップしてからもう一度試してください。",
+       {240, 240, 4320, 1200}},
+      {"Command1",
+       K::Button,
+       u"引き出しラベルの終了",
+       {1320, 1560, 2160, 495},
+       bindTo<&VER_ERR::command1_>},
+  };
+  return table;
+}
 
 VER_ERR::VER_ERR(std::function<void()> endProgram, QWidget* parent)
     : QWidget(parent, Qt::Window), endProgram_(std::move(endProgram)) {
@@ -23,36 +31,26 @@ VER_ERR::VER_ERR(std::function<void()> endProgram, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("バージョンエラー"));
   useJapaneseFont(this);
-  setClientSizeInTwips(this, kClientWidth, kClientHeight);
+  setClientSizeInTwips(this, 4800, 2280);
+  createControls(this, layout());
 
-  Label1 = new QLabel(this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setWordWrap(true);
-  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label1->setText(QStringLiteral(
-      "Mimitto20.exeのバージョンが異なります。このバージョンでは、引き出しラベルは使えません。"
-      "Ver2.06へバージョンアップしてからもう一度試してください。"));
-  placeInTwips(Label1, kLabel1);
-
-  Command1 = new QPushButton(QStringLiteral("引き出しラベルの終了"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  placeInTwips(Command1, kCommand1);
-
-  connect(Command1, &QPushButton::clicked, this, &VER_ERR::Command1_Click);
+  connect(command1_, &QPushButton::clicked, this, &VER_ERR::Command1_Click);
 }
 
-void VER_ERR::Command1_Click() {
-  ending_ = true;
-  hide();
-  if (endProgram_) endProgram_();
-  close();
+void VER_ERR::Command1_Click() { endProgramOnce(); }
+
+void VER_ERR::endProgramOnce() {
+  end_([this] {
+    hide();
+    if (endProgram_) endProgram_();
+    close();
+  });
 }
 
 void VER_ERR::closeEvent(QCloseEvent* event) {
-  if (!ending_) {
-    ending_ = true;
+  end_([this] {
     if (endProgram_) endProgram_();
-  }
+  });
   event->accept();
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "windows/leave_once.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <span>
 
-class QLabel;
 class QPushButton;
 
 namespace korobo {
+
+struct ControlSpec;
 
 // The dead end of the patcher for an executable of another host version: its only button ends
 // the program.
@@ -18,18 +22,19 @@ class VER_ERR : public QWidget {
   // endProgram ends the process at once, without the main window's exit sequence.
   explicit VER_ERR(std::function<void()> endProgram, QWidget* parent = nullptr);
 
-  QLabel* Label1;
-  QPushButton* Command1;
-
  protected:
   // Closing by the frame ends the program too: the main window is hidden and would stay so.
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static std::span<const ControlSpec> layout();
   void Command1_Click();
+  void endProgramOnce();
 
   std::function<void()> endProgram_;
-  bool ending_ = false;
+  LeaveOnce end_;
+
+  QPushButton* command1_ = nullptr;
 };
 
 }  // namespace korobo

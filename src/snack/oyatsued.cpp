@@ -5,6 +5,7 @@
 #include "remote/host_commands.h"
 #include "snack/snack_editor_texts.h"
 #include "snack/snack_layout.h"
+#include "windows/control_layout.h"
 #include "windows/twips_layout.h"
 
 #include <QCloseEvent>
@@ -12,17 +13,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStorageInfo>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -34,17 +31,46 @@ const QString kPattern = QStringLiteral("*.pac");
 const QString kUp = QStringLiteral("..");
 constexpr int kPathRole = Qt::UserRole;
 
-template <class W>
-W* named(W* w, const QString& name) {
-  w->setObjectName(name);
-  return w;
-}
-
-QLabel* label(const QString& name, const QString& caption) {
-  return named(new QLabel(caption), name);
-}
-
 }  // namespace
+
+// Title and help across the top; the drive and folder lists on the left with the file list
+// beside them; under them the kind and sound lists on the left and the frame of number boxes on
+// the right; the two buttons at the bottom, centre and right.
+std::span<const ControlSpec> OYATSUED::layout() {
+  using K = ControlKind;
+  static const ControlSpec table[] = {
+      {"Label1",
+       K::Label,
+       snack::kEditorCaption,
+       {165, 165, 8670, 420},
+       bindTo<&OYATSUED::label1_>},
+      {"Label5", K::Label, u"", {165, 675, 8670, 1440}, bindTo<&OYATSUED::label5_>},
+      {"Drive1", K::DropDownList, u"", {165, 2205, 4290, 360}, bindTo<&OYATSUED::drive1_>},
+      {"Dir1", K::ListBox, u"", {165, 2655, 4290, 3150}, bindTo<&OYATSUED::dir1_>},
+      {"File1", K::ListBox, u"", {4545, 2205, 4290, 3600}, bindTo<&OYATSUED::file1_>},
+      {"Label9", K::Label, u"元々のおやつの種類", {165, 5895, 4290, 240}},
+      {"Combo1", K::DropDownList, u"", {165, 6225, 4290, 360}, bindTo<&OYATSUED::combo1_>},
+      {"Label10", K::Label, u"おやつを食べるときの元々の音", {165, 6765, 4290, 240}},
+      {"Label2", K::Label, u"(ペットによって変わります)", {165, 7095, 4290, 240}},
+      {"Combo3", K::DropDownList, u"", {165, 7425, 4290, 360}, bindTo<&OYATSUED::combo3_>},
+      {"Frame1", K::Frame, u"", {4545, 5895, 4290, 1890}},
+      {"Label6", K::Label, u"残り個数", {180, 330, 900, 240}, nullptr, "Frame1"},
+      {"Text1", K::TextBox, u"", {1095, 270, 2760, 360}, bindTo<&OYATSUED::text1_>, "Frame1"},
+      {"Label7", K::Label, u"個", {3945, 330, 240, 240}, nullptr, "Frame1"},
+      {"Label3", K::Label, u"賞味期限", {180, 825, 900, 240}, nullptr, "Frame1"},
+      {"Text3", K::TextBox, u"", {1095, 765, 2760, 360}, bindTo<&OYATSUED::text3_>, "Frame1"},
+      {"Label4", K::Label, u"日", {3945, 825, 240, 240}, nullptr, "Frame1"},
+      {"Label8", K::Label, u"カロリー？", {180, 1320, 900, 240}, nullptr, "Frame1"},
+      {"Text4", K::TextBox, u"", {1095, 1260, 2760, 360}, bindTo<&OYATSUED::text4_>, "Frame1"},
+      {"Command3",
+       K::Button,
+       u"おやつを増やす!!",
+       {3030, 7875, 2850, 360},
+       bindTo<&OYATSUED::command3_>},
+      {"Command4", K::Button, u"終了", {7635, 7875, 1200, 360}, bindTo<&OYATSUED::command4_>},
+  };
+  return table;
+}
 
 OYATSUED::OYATSUED(Platform& platform, HostCommands& host, std::function<void()> showMain,
                    QWidget* parent)
@@ -53,114 +79,48 @@ OYATSUED::OYATSUED(Platform& platform, HostCommands& host, std::function<void()>
       host_(host),
       showMain_(std::move(showMain)) {
   setObjectName(QStringLiteral("OYATSUED"));
-  setWindowTitle(snack::kEditorCaption);
+  setWindowTitle(QString::fromUtf16(snack::kEditorCaption));
   useJapaneseFont(this);
+  setClientSizeInTwips(this, 9000, 8400);
+  createControls(this, layout());
+  QFont titleFont = label1_->font();
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+  titleFont.setBold(true);
+  label1_->setFont(titleFont);
+  connectHandlers();
+
   startFolder_ =
       platform_.programFolder.empty() ? QDir::currentPath() : toQString(platform_.programFolder);
-  buildControls();
   Form_Load();
 }
 
-void OYATSUED::buildControls() {
-  Label1 = label(QStringLiteral("Label1"), snack::kEditorCaption);
-  QFont titleFont = Label1->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-  titleFont.setBold(true);
-  Label1->setFont(titleFont);
-  Label5 = label(QStringLiteral("Label5"), QString());
-  Label5->setWordWrap(true);
-
-  Drive1 = named(new QComboBox, QStringLiteral("Drive1"));
-  Dir1 = named(new QListWidget, QStringLiteral("Dir1"));
-  File1 = named(new QListWidget, QStringLiteral("File1"));
-  Dir1->setMinimumHeight(150);
-  File1->setMinimumHeight(150);
-
-  Label9 = label(QStringLiteral("Label9"), QStringLiteral("元々のおやつの種類"));
-  Combo1 = named(new QComboBox, QStringLiteral("Combo1"));
-  Label10 = label(QStringLiteral("Label10"), QStringLiteral("おやつを食べるときの元々の音"));
-  Label2 = label(QStringLiteral("Label2"), QStringLiteral("(ペットによって変わります)"));
-  Combo3 = named(new QComboBox, QStringLiteral("Combo3"));
-
-  Frame1 = named(new QGroupBox, QStringLiteral("Frame1"));
-  Label6 = label(QStringLiteral("Label6"), QStringLiteral("残り個数"));
-  Text1 = named(new QLineEdit, QStringLiteral("Text1"));
-  Label7 = label(QStringLiteral("Label7"), QStringLiteral("個"));
-  Label3 = label(QStringLiteral("Label3"), QStringLiteral("賞味期限"));
-  Text3 = named(new QLineEdit, QStringLiteral("Text3"));
-  Label4 = label(QStringLiteral("Label4"), QStringLiteral("日"));
-  Label8 = label(QStringLiteral("Label8"), QStringLiteral("カロリー？"));
-  Text4 = named(new QLineEdit, QStringLiteral("Text4"));
-
-  Command3 = named(new QPushButton(QStringLiteral("おやつを増やす!!")), QStringLiteral("Command3"));
-  Command4 = named(new QPushButton(QStringLiteral("終了")), QStringLiteral("Command4"));
-
-  auto* frameGrid = new QGridLayout(Frame1);
-  frameGrid->addWidget(Label6, 0, 0);
-  frameGrid->addWidget(Text1, 0, 1);
-  frameGrid->addWidget(Label7, 0, 2);
-  frameGrid->addWidget(Label3, 1, 0);
-  frameGrid->addWidget(Text3, 1, 1);
-  frameGrid->addWidget(Label4, 1, 2);
-  frameGrid->addWidget(Label8, 2, 0);
-  frameGrid->addWidget(Text4, 2, 1);
-
-  auto* lists = new QVBoxLayout;
-  lists->addWidget(Label9);
-  lists->addWidget(Combo1);
-  lists->addSpacing(6);
-  lists->addWidget(Label10);
-  lists->addWidget(Label2);
-  lists->addWidget(Combo3);
-  lists->addStretch();
-
-  auto* buttons = new QGridLayout;
-  buttons->setColumnStretch(0, 1);
-  buttons->setColumnStretch(1, 1);
-  buttons->setColumnStretch(2, 1);
-  buttons->addWidget(Command3, 0, 1);
-  buttons->addWidget(Command4, 0, 2, Qt::AlignRight);
-
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(Label1, 0, 0, 1, 2);
-  grid->addWidget(Label5, 1, 0, 1, 2);
-  grid->addWidget(Drive1, 2, 0);
-  grid->addWidget(Dir1, 3, 0);
-  grid->addWidget(File1, 2, 1, 2, 1);
-  grid->addLayout(lists, 4, 0);
-  grid->addWidget(Frame1, 4, 1);
-  grid->addLayout(buttons, 5, 0, 1, 2);
-  grid->setColumnStretch(0, 1);
-  grid->setColumnStretch(1, 1);
-  grid->setRowStretch(3, 1);
-  resize(600, 560);
-
-  connect(Drive1, &QComboBox::activated, this, &OYATSUED::Drive1_Change);
-  connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+void OYATSUED::connectHandlers() {
+  connect(drive1_, &QComboBox::activated, this, &OYATSUED::Drive1_Change);
+  connect(dir1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     // Entering an unreadable folder is refused quietly; the list stays where it was.
     if (item) enterFolder(item->data(kPathRole).toString());
   });
-  connect(File1, &QListWidget::itemClicked, this, &OYATSUED::File1_Click);
-  connect(File1, &QListWidget::itemActivated, this, [this] {
+  connect(file1_, &QListWidget::itemClicked, this, &OYATSUED::File1_Click);
+  connect(file1_, &QListWidget::itemActivated, this, [this] {
     // Return key; a double click has already loaded the file through its click.
     if (QGuiApplication::mouseButtons() == Qt::NoButton) File1_Click();
   });
-  connect(Text1, &QLineEdit::textChanged, this, &OYATSUED::Text1_Change);
-  connect(Text3, &QLineEdit::textChanged, this, &OYATSUED::Text3_Change);
-  connect(Text4, &QLineEdit::textChanged, this, &OYATSUED::Text4_Change);
-  connect(Combo1, &QComboBox::activated, this, &OYATSUED::Combo1_Click);
-  connect(Combo3, &QComboBox::activated, this, &OYATSUED::Combo3_Click);
-  connect(Command3, &QPushButton::clicked, this, &OYATSUED::Command3_Click);
-  connect(Command4, &QPushButton::clicked, this, &OYATSUED::Command4_Click);
+  connect(text1_, &QLineEdit::textChanged, this, &OYATSUED::Text1_Change);
+  connect(text3_, &QLineEdit::textChanged, this, &OYATSUED::Text3_Change);
+  connect(text4_, &QLineEdit::textChanged, this, &OYATSUED::Text4_Change);
+  connect(combo1_, &QComboBox::activated, this, &OYATSUED::Combo1_Click);
+  connect(combo3_, &QComboBox::activated, this, &OYATSUED::Combo3_Click);
+  connect(command3_, &QPushButton::clicked, this, &OYATSUED::Command3_Click);
+  connect(command4_, &QPushButton::clicked, this, &OYATSUED::Command4_Click);
 }
 
 void OYATSUED::Form_Load() {
-  Combo1->addItems(snack::kindTexts());
-  Combo3->addItems(snack::soundTexts());
+  combo1_->addItems(snack::kindTexts());
+  combo3_->addItems(snack::soundTexts());
   // Nothing is picked until a file is loaded.
-  Combo1->setCurrentIndex(-1);
-  Combo3->setCurrentIndex(-1);
-  Label5->setText(snack::editorHelpText());
+  combo1_->setCurrentIndex(-1);
+  combo3_->setCurrentIndex(-1);
+  label5_->setText(snack::editorHelpText());
   fillDrives();
   enterFolder(startFolder_);
 }
@@ -171,20 +131,20 @@ void OYATSUED::fillDrives() {
     if (volume.isValid() && volume.isReady()) roots.append(volume.rootPath());
   roots.removeDuplicates();
   std::sort(roots.begin(), roots.end());
-  const QSignalBlocker block(Drive1);
-  Drive1->clear();
-  for (const QString& root : roots) Drive1->addItem(QDir::toNativeSeparators(root), root);
+  const QSignalBlocker block(drive1_);
+  drive1_->clear();
+  for (const QString& root : roots) drive1_->addItem(QDir::toNativeSeparators(root), root);
 }
 
 void OYATSUED::selectDriveOf(const QString& path) {
   const QString root = QStorageInfo(path).rootPath();
-  int i = Drive1->findData(root);
-  const QSignalBlocker block(Drive1);
+  int i = drive1_->findData(root);
+  const QSignalBlocker block(drive1_);
   if (i < 0) {
-    Drive1->addItem(QDir::toNativeSeparators(root), root);
-    i = Drive1->count() - 1;
+    drive1_->addItem(QDir::toNativeSeparators(root), root);
+    i = drive1_->count() - 1;
   }
-  Drive1->setCurrentIndex(i);
+  drive1_->setCurrentIndex(i);
 }
 
 bool OYATSUED::enterFolder(const QString& path) {
@@ -194,20 +154,20 @@ bool OYATSUED::enterFolder(const QString& path) {
   const QString folder = info.canonicalFilePath();
   QDir dir(folder);
 
-  Dir1->clear();
-  auto* here = new QListWidgetItem(QDir::toNativeSeparators(folder), Dir1);
+  dir1_->clear();
+  auto* here = new QListWidgetItem(QDir::toNativeSeparators(folder), dir1_);
   here->setData(kPathRole, folder);
   QFont bold = here->font();
   bold.setBold(true);
   here->setFont(bold);
   if (!dir.isRoot()) {
-    auto* up = new QListWidgetItem(kUp, Dir1);
+    auto* up = new QListWidgetItem(kUp, dir1_);
     up->setData(kPathRole, QDir::cleanPath(folder + QLatin1Char('/') + kUp));
   }
   const auto subfolders =
       dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& sub : subfolders) {
-    auto* item = new QListWidgetItem(QStringLiteral("  ") + sub.fileName(), Dir1);
+    auto* item = new QListWidgetItem(QStringLiteral("  ") + sub.fileName(), dir1_);
     item->setData(kPathRole, sub.absoluteFilePath());
   }
   dirPath_ = folder;
@@ -218,27 +178,47 @@ bool OYATSUED::enterFolder(const QString& path) {
   return true;
 }
 
-void OYATSUED::Drive1_Change() {
-  const QString root = Drive1->currentData().toString();
+void OYATSUED::Drive1_Change() { enterDrive(); }
+
+void OYATSUED::Dir1_Change() { showFolderFiles(); }
+
+void OYATSUED::File1_Click() { openSelectedFile(); }
+
+void OYATSUED::Text1_Change() { boxChanged(SnackEditorModel::Box::Count, text1_); }
+
+void OYATSUED::Text3_Change() { boxChanged(SnackEditorModel::Box::BestBefore, text3_); }
+
+void OYATSUED::Text4_Change() { boxChanged(SnackEditorModel::Box::Calories, text4_); }
+
+void OYATSUED::Combo1_Click(int index) { pickKind(index); }
+
+void OYATSUED::Combo3_Click(int index) { pickSound(index); }
+
+void OYATSUED::Command3_Click() { writeSnack(); }
+
+void OYATSUED::Command4_Click() { leave(); }
+
+void OYATSUED::enterDrive() {
+  const QString root = drive1_->currentData().toString();
   // A drive that cannot be entered (no medium, unreachable) puts the list back, without a word.
   if (!enterFolder(root)) selectDriveOf(dirPath_);
 }
 
-void OYATSUED::Dir1_Change() {
+void OYATSUED::showFolderFiles() {
   fileFolder_ = dirPath_;
   fillFiles();
 }
 
 void OYATSUED::fillFiles() {
-  File1->clear();
+  file1_->clear();
   const auto files = QDir(fileFolder_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& file : files)
-    if (matchesPattern(file.fileName(), kPattern)) File1->addItem(file.fileName());
+    if (matchesPattern(file.fileName(), kPattern)) file1_->addItem(file.fileName());
 }
 
-void OYATSUED::File1_Click() {
+void OYATSUED::openSelectedFile() {
   fileFolder_ = dirPath_;
-  const QListWidgetItem* item = File1->currentItem();
+  const QListWidgetItem* item = file1_->currentItem();
   if (!item) return;
   OpenFile(QDir(fileFolder_).filePath(item->text()));
 }
@@ -255,21 +235,17 @@ void OYATSUED::boxChanged(SnackEditorModel::Box box, QLineEdit* edit) {
   edit->setCursorPosition(static_cast<int>(edit->text().size()));
 }
 
-void OYATSUED::Text1_Change() { boxChanged(SnackEditorModel::Box::Count, Text1); }
-void OYATSUED::Text3_Change() { boxChanged(SnackEditorModel::Box::BestBefore, Text3); }
-void OYATSUED::Text4_Change() { boxChanged(SnackEditorModel::Box::Calories, Text4); }
-
-void OYATSUED::Combo1_Click(int index) {
+void OYATSUED::pickKind(int index) {
   model_.pickKind(index);
   showModel();
 }
 
-void OYATSUED::Combo3_Click(int index) {
+void OYATSUED::pickSound(int index) {
   model_.pickSound(index);
   showModel();
 }
 
-void OYATSUED::Command3_Click() {
+void OYATSUED::writeSnack() {
   auto r = model_.write();
   showModel();
   if (!r) reportError(r.error().message);
@@ -278,50 +254,49 @@ void OYATSUED::Command3_Click() {
 void OYATSUED::showModel() {
   // The model has run its rules already; the widgets only follow, without new change events.
   const std::pair<SnackEditorModel::Box, QLineEdit*> boxes[] = {
-      {SnackEditorModel::Box::Count, Text1},
-      {SnackEditorModel::Box::BestBefore, Text3},
-      {SnackEditorModel::Box::Calories, Text4}};
+      {SnackEditorModel::Box::Count, text1_},
+      {SnackEditorModel::Box::BestBefore, text3_},
+      {SnackEditorModel::Box::Calories, text4_}};
   for (const auto& [box, edit] : boxes) {
     const QString text = model_.text(box);
     if (edit->text() == text) continue;
     const QSignalBlocker block(edit);
     edit->setText(text);  // caret to the end, as the rules want
   }
-  const QSignalBlocker block1(Combo1);
-  Combo1->setCurrentIndex(model_.kindIndex());
-  const QSignalBlocker block3(Combo3);
-  Combo3->setCurrentIndex(model_.soundIndex());
+  const QSignalBlocker block1(combo1_);
+  combo1_->setCurrentIndex(model_.kindIndex());
+  const QSignalBlocker block3(combo3_);
+  combo3_->setCurrentIndex(model_.soundIndex());
 }
 
 void OYATSUED::reportError(const QString& text) {
   platform_.dialogs.showError(snack::kEditorErrorTitle, text);
 }
 
-void OYATSUED::Command4_Click() { runExitSequence(); }
-
 void OYATSUED::closeEvent(QCloseEvent* event) {
   // Refused and hidden instead: with the main window hidden, an accepted close of the last
   // visible window would end the application.
   event->ignore();
-  runExitSequence();
+  leave();
 }
 
-void OYATSUED::runExitSequence() {
-  if (exiting_) return;
-  exiting_ = true;
-  hide();
-  // A new opening starts with empty boxes and lists at the host folder.
-  model_.reset();
-  showModel();
-  fillDrives();
-  enterFolder(startFolder_);
+void OYATSUED::leave() {
+  // The wait yields, so a second press or a close by the frame may arrive meanwhile.
+  const bool left = leave_([this] {
+    hide();
+    // A new opening starts with empty boxes and lists at the host folder.
+    model_.reset();
+    showModel();
+    fillDrives();
+    enterFolder(startFolder_);
 
-  // Not running means nothing to close; the restart below still follows.
-  (void)host_.closeHost();
-  waitOneSecondYielding();
-  if (auto r = host_.startHost(); !r) platform_.dialogs.notify(r.error().message);
-  exiting_ = false;
-  if (showMain_) showMain_();
+    // Not running means nothing to close; the restart below still follows.
+    (void)host_.closeHost();
+    waitOneSecondYielding();
+    if (auto r = host_.startHost(); !r) platform_.dialogs.notify(r.error().message);
+  });
+  // Once the leave has ended, so that the editor can be opened and left again from there.
+  if (left && showMain_) showMain_();
 }
 
 void OYATSUED::waitOneSecondYielding() {

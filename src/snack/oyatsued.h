@@ -1,25 +1,26 @@
 #pragma once
 
 #include "snack/snack_editor_model.h"
+#include "windows/leave_once.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <filesystem>
 #include <functional>
+#include <span>
 
 class QCloseEvent;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 
 namespace korobo {
 
 struct Platform;
+struct ControlSpec;
 class HostCommands;
 
 // The snack editor window: browse to a snack file, see and bound its values, write it back
@@ -36,7 +37,16 @@ class OYATSUED : public QWidget {
   // Folder the folder list shows.
   const QString& folderPath() const { return dirPath_; }
 
+ protected:
+  // Closing by the frame leaves the editor the same way as the exit button.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  static std::span<const ControlSpec> layout();
+  void connectHandlers();
+
   // Event handlers, named after the control and its event.
+  void Form_Load();
   void Drive1_Change();
   void Dir1_Change();
   void File1_Click();
@@ -48,23 +58,21 @@ class OYATSUED : public QWidget {
   void Command3_Click();
   void Command4_Click();
 
-  void OpenFile(const QString& path);
-
- protected:
-  // Closing by the frame leaves the editor the same way as the exit button.
-  void closeEvent(QCloseEvent* event) override;
-
- private:
-  void buildControls();
-  void Form_Load();
   void fillDrives();
+  void enterDrive();
   bool enterFolder(const QString& path);
   void selectDriveOf(const QString& path);
+  void showFolderFiles();
   void fillFiles();
+  void openSelectedFile();
+  void OpenFile(const QString& path);
   void boxChanged(SnackEditorModel::Box box, QLineEdit* edit);
+  void pickKind(int index);
+  void pickSound(int index);
+  void writeSnack();
   void showModel();
   void reportError(const QString& text);
-  void runExitSequence();
+  void leave();
   void waitOneSecondYielding();
 
   Platform& platform_;
@@ -76,29 +84,21 @@ class OYATSUED : public QWidget {
   std::filesystem::file_time_type openedAt_ = std::filesystem::file_time_type::clock::now();
   QString dirPath_;     // the folder list's path
   QString fileFolder_;  // the file list's folder
-  bool exiting_ = false;
+  // Hidden, not closed, when left: it is opened again later.
+  LeaveOnce leave_{LeaveOnce::Again::AfterLeaving};
 
-  QLabel* Label1;
-  QLabel* Label5;
-  QComboBox* Drive1;
-  QListWidget* Dir1;
-  QListWidget* File1;
-  QLabel* Label9;
-  QComboBox* Combo1;
-  QLabel* Label10;
-  QLabel* Label2;
-  QComboBox* Combo3;
-  QGroupBox* Frame1;
-  QLabel* Label6;
-  QLineEdit* Text1;
-  QLabel* Label7;
-  QLabel* Label3;
-  QLineEdit* Text3;
-  QLabel* Label4;
-  QLabel* Label8;
-  QLineEdit* Text4;
-  QPushButton* Command3;
-  QPushButton* Command4;
+  QLabel* label1_ = nullptr;
+  QLabel* label5_ = nullptr;
+  QComboBox* drive1_ = nullptr;
+  QListWidget* dir1_ = nullptr;
+  QListWidget* file1_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QComboBox* combo3_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text3_ = nullptr;
+  QLineEdit* text4_ = nullptr;
+  QPushButton* command3_ = nullptr;
+  QPushButton* command4_ = nullptr;
 };
 
 }  // namespace korobo

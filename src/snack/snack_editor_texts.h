@@ -4,7 +4,8 @@
 
 namespace korobo::snack {
 
-inline const QString kEditorCaption = QStringLiteral("おやつエディタVer0.4");
+// The window's caption and title label.
+inline constexpr char16_t kEditorCaption[] = u"おやつエディタVer0.4";
 // Title of the editor's error reports.
 inline const QString kEditorErrorTitle = QStringLiteral("おやつエディタ");
 

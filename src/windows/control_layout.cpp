@@ -3,11 +3,14 @@
 #include "windows/twips_layout.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -85,6 +88,18 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
     case ControlKind::CheckBox:
       w = new QCheckBox(window);
       break;
+    case ControlKind::PictureBox: {
+      auto* box = new QScrollArea(window);
+      box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      w = box;
+      break;
+    }
+    case ControlKind::DropDownList:
+      w = new QComboBox(window);
+      break;
+    case ControlKind::Frame:
+      w = new QGroupBox(caption, window);
+      break;
   }
   w->setObjectName(QString::fromLatin1(spec.name));
   placeInTwips(w, spec.rect);
@@ -93,7 +108,12 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
 
 void createControls(QWidget* window, std::span<const ControlSpec> table) {
   for (const ControlSpec& spec : table) {
-    QWidget* control = createControl(window, spec);
+    QWidget* parent = window;
+    if (spec.container) {
+      parent = window->findChild<QWidget*>(QString::fromLatin1(spec.container));
+      Q_ASSERT_X(parent, "createControls", "a frame comes before the controls inside it");
+    }
+    QWidget* control = createControl(parent, spec);
     if (spec.bind) spec.bind(window, control);
   }
 }

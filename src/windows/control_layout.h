@@ -9,19 +9,34 @@
 
 namespace korobo {
 
-enum class ControlKind { Label, ListBox, Button, TextBox, MemoBox, Image, CheckBox };
+// PictureBox: a picture shown unscaled from its top left, scrolled when larger than the box.
+// Frame: a box around other controls (see ControlSpec::container).
+enum class ControlKind {
+  Label,
+  ListBox,
+  Button,
+  TextBox,
+  MemoBox,
+  Image,
+  CheckBox,
+  PictureBox,
+  DropDownList,
+  Frame
+};
 
 // Stores a made control in one of the window's members (see bindTo).
 using ControlBinder = void (*)(QWidget* window, QWidget* control);
 
 // One row of a window's layout table: name, kind, caption, position in twips and, for a control
-// the window's code uses, the member that holds it.
+// the window's code uses, the member that holds it. A control inside a frame names the frame's
+// row, which comes before it, and is positioned from the frame's top left.
 struct ControlSpec {
   const char* name;
   ControlKind kind;
   const char16_t* caption;
   TwipsRect rect;
   ControlBinder bind = nullptr;
+  const char* container = nullptr;
 };
 
 namespace detail {

@@ -32,8 +32,8 @@ class HikimainFaults : public PatcherFixture, public ::testing::WithParamInterfa
     auto* w = new HIKIMAIN(fp.platform, host, showMain, endProgram, main.get());
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
-    QTest::mouseClick(w->Command1, Qt::LeftButton);
-    w->Text2->setText(QStringLiteral("ABC"));
+    press(w, "Command1");
+    child<QLineEdit>(w, "Text2")->setText(QStringLiteral("ABC"));
     fp.log.clear();
     return w;
   }
@@ -49,7 +49,7 @@ TEST_P(HikimainFaults, EachFailedStepLeavesTheOldExecutableAndSaysSo) {
     HIKIMAIN* w = readyToWrite();
     oldExe = folder.read(kExe);
     FileFaultPlan plan(FileFaultOptions().withoutUnnamed(withoutUnnamedFiles()));
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    press(w, "Command2");
     steps = plan.steps();
     newExe = folder.read(kExe);
     ASSERT_EQ(fp.log.last(), QStringLiteral("showMain"));
@@ -70,7 +70,7 @@ TEST_P(HikimainFaults, EachFailedStepLeavesTheOldExecutableAndSaysSo) {
     {
       FileFaultPlan plan(
           FileFaultOptions().failAt(i).withError(ENOSPC).withoutUnnamed(withoutUnnamedFiles()));
-      QTest::mouseClick(w->Command2, Qt::LeftButton);
+      press(w, "Command2");
       ASSERT_TRUE(plan.fired());
     }
     EXPECT_EQ(folder.read(kExe), oldExe);
@@ -86,7 +86,7 @@ TEST_P(HikimainFaults, EachFailedStepLeavesTheOldExecutableAndSaysSo) {
     EXPECT_FALSE(main->isVisible());
 
     // The same press, without the fault, writes the new executable.
-    QTest::mouseClick(w->Command2, Qt::LeftButton);
+    press(w, "Command2");
     EXPECT_EQ(folder.read(kExe), newExe);
     EXPECT_EQ(fp.log.last(), QStringLiteral("showMain"));
   }

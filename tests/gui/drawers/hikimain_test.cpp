@@ -55,6 +55,8 @@ class HikimainTest : public PatcherFixture {
     return path;
   }
 
+  static QLineEdit* edit(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
+
   QLineEdit* field(HIKIMAIN* w, int drawer) {
     return w->findChild<QLineEdit*>(drawerTable()[drawer - 1].field);
   }
@@ -68,18 +70,18 @@ TEST_F(HikimainTest, StartsAwaitingTheExecutable) {
   const double tppX = 1440.0 / w->logicalDpiX();
   const double tppY = 1440.0 / w->logicalDpiY();
   EXPECT_EQ(w->size(), QSize(twipsToPixels(6465, tppX), twipsToPixels(7650, tppY)));
-  EXPECT_EQ(w->Label1->text(), QStringLiteral("まず、Mimitto20.exeを選んで下さい。"));
-  EXPECT_TRUE(w->Text1->text().isEmpty());
-  EXPECT_EQ(w->Command1->text(), QStringLiteral("実行ファイルを選ぶ"));
-  EXPECT_TRUE(w->Label12->text().isEmpty());
-  EXPECT_TRUE(w->Label2->text().isEmpty());
-  EXPECT_EQ(w->Label13->text(), QStringLiteral("受信簿"));
-  EXPECT_EQ(w->Label14->text(), QStringLiteral("送信簿"));
-  EXPECT_EQ(w->Command2->text(), QStringLiteral("名前を変える！"));
-  EXPECT_EQ(w->Command3->text(), QStringLiteral("キャンセル"));
-  EXPECT_FALSE(w->Command2->isEnabled());
-  EXPECT_EQ(w->Text5, field(w, 4));
-  EXPECT_EQ(w->Label17->objectName(), QStringLiteral("Label17"));
+  EXPECT_EQ(child<QLabel>(w, "Label1")->text(),
+            QStringLiteral("まず、Mimitto20.exeを選んで下さい。"));
+  EXPECT_TRUE(edit(w, "Text1")->text().isEmpty());
+  EXPECT_EQ(child<QPushButton>(w, "Command1")->text(), QStringLiteral("実行ファイルを選ぶ"));
+  EXPECT_TRUE(child<QLabel>(w, "Label12")->text().isEmpty());
+  EXPECT_TRUE(child<QLabel>(w, "Label2")->text().isEmpty());
+  EXPECT_EQ(child<QLabel>(w, "Label13")->text(), QStringLiteral("受信簿"));
+  EXPECT_EQ(child<QLabel>(w, "Label14")->text(), QStringLiteral("送信簿"));
+  EXPECT_EQ(child<QPushButton>(w, "Command2")->text(), QStringLiteral("名前を変える！"));
+  EXPECT_EQ(child<QPushButton>(w, "Command3")->text(), QStringLiteral("キャンセル"));
+  EXPECT_FALSE(child<QPushButton>(w, "Command2")->isEnabled());
+  EXPECT_EQ(edit(w, "Text5"), field(w, 4));
 }
 
 TEST_F(HikimainTest, DrawerCaptionsStandAboveTheirFieldsInRowsOfThree) {
@@ -111,26 +113,27 @@ TEST_F(HikimainTest, DrawerCaptionsStandAboveTheirFieldsInRowsOfThree) {
       EXPECT_GT(fields[i]->y(), fields[i - 1]->y());
     }
   }
-  EXPECT_LT(w->Label13->y(), fields[0]->y());
-  EXPECT_GT(w->Label14->y(), fields[8]->y());
-  EXPECT_LT(w->Label14->y(), fields[9]->y());
-  EXPECT_GT(w->Command2->y(), fields[11]->y());
+  EXPECT_LT(child<QLabel>(w, "Label13")->y(), fields[0]->y());
+  EXPECT_GT(child<QLabel>(w, "Label14")->y(), fields[8]->y());
+  EXPECT_LT(child<QLabel>(w, "Label14")->y(), fields[9]->y());
+  EXPECT_GT(child<QPushButton>(w, "Command2")->y(), fields[11]->y());
 }
 
 TEST_F(HikimainTest, TabOrderRunsFromTheChooserThroughTheFieldsToTheButtons) {
   HIKIMAIN* w = open();
   QStringList order;
-  QWidget* at = w->Command1;
+  QWidget* at = child<QPushButton>(w, "Command1");
   for (int i = 0; i < 15; ++i) {
     order << at->objectName();
     do at = at->nextInFocusChain();
     while (!(at->focusPolicy() & Qt::TabFocus) || !at->isEnabled());
   }
   // Command2 is disabled until a read; enable it to see its place in the chain.
-  w->Command2->setEnabled(true);
-  QWidget* afterText13 = w->Text13->nextInFocusChain();
-  EXPECT_EQ(afterText13, w->Command2);
-  EXPECT_EQ(w->Command2->nextInFocusChain(), w->Command3);
+  auto* command2 = child<QPushButton>(w, "Command2");
+  command2->setEnabled(true);
+  QWidget* afterText13 = edit(w, "Text13")->nextInFocusChain();
+  EXPECT_EQ(afterText13, command2);
+  EXPECT_EQ(command2->nextInFocusChain(), child<QPushButton>(w, "Command3"));
   QStringList expected{QStringLiteral("Command1")};
   for (int n = 2; n <= 13; ++n) expected << QStringLiteral("Text%1").arg(n);
   expected << QStringLiteral("Command3");
@@ -146,57 +149,59 @@ TEST_F(HikimainTest, ChoosingTheExecutableShowsItsLabels) {
                                QFileDevice::FileModificationTime));
   file.close();
 
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
 
   EXPECT_EQ(fp.log, QStringList{QStringLiteral("openFile Mimitto20.exe")});
-  EXPECT_EQ(w->Text1->text(), path);
-  EXPECT_TRUE(w->Label1->text().isEmpty());
-  EXPECT_EQ(w->Label2->text(), kInstruction);
-  EXPECT_EQ(w->Label12->text(),
+  EXPECT_EQ(edit(w, "Text1")->text(), path);
+  EXPECT_TRUE(child<QLabel>(w, "Label1")->text().isEmpty());
+  EXPECT_EQ(child<QLabel>(w, "Label2")->text(), kInstruction);
+  EXPECT_EQ(child<QLabel>(w, "Label12")->text(),
             QStringLiteral("作成日:2002/12/08 10:30:15    サイズ:4B6800hバイト"));
   for (const Drawer& d : drawerTable()) {
     SCOPED_TRACE(d.number);
     EXPECT_EQ(field(w, d.number)->text(), fixtureLabel(d));
   }
-  EXPECT_EQ(w->Text5->text().size(), 6);  // six characters although typing stops at five
-  EXPECT_TRUE(w->Command2->isEnabled());
+  EXPECT_EQ(edit(w, "Text5")->text().size(), 6);  // six characters although typing stops at five
+  EXPECT_TRUE(child<QPushButton>(w, "Command2")->isEnabled());
   EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(HikimainTest, TypingIntoAnOverlongFieldNeverGoesBeyondTheLimit) {
   HIKIMAIN* w = open();
   offerExecutable(kHostImageSize);
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
-  ASSERT_EQ(w->Text5->text().size(), 6);
-  w->Text5->setFocus();
-  w->Text5->end(false);
-  QTest::keyClicks(w->Text5, QStringLiteral("x"));
-  EXPECT_EQ(w->Text5->text().size(), 6);
-  QTest::keyClick(w->Text5, Qt::Key_Backspace);
-  QTest::keyClicks(w->Text5, QStringLiteral("xy"));
-  EXPECT_EQ(w->Text5->text().size(), 5);
-  EXPECT_EQ(w->Text5->maxLength(), 5);
-  commitText(w->Text2, QStringLiteral("あいうえおか"));  // already six: nothing more fits
-  EXPECT_EQ(w->Text2->text(), fixtureLabel(drawerTable()[0]));
+  press(w, "Command1");
+  QLineEdit* text5 = edit(w, "Text5");
+  ASSERT_EQ(text5->text().size(), 6);
+  text5->setFocus();
+  text5->end(false);
+  QTest::keyClicks(text5, QStringLiteral("x"));
+  EXPECT_EQ(text5->text().size(), 6);
+  QTest::keyClick(text5, Qt::Key_Backspace);
+  QTest::keyClicks(text5, QStringLiteral("xy"));
+  EXPECT_EQ(text5->text().size(), 5);
+  EXPECT_EQ(text5->maxLength(), 5);
+  commitText(edit(w, "Text2"), QStringLiteral("あいうえおか"));  // already six: nothing more fits
+  EXPECT_EQ(edit(w, "Text2")->text(), fixtureLabel(drawerTable()[0]));
 }
 
 TEST_F(HikimainTest, CancellingTheDialogChangesNothing) {
   HIKIMAIN* w = open();
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
   EXPECT_EQ(fp.log, QStringList{QStringLiteral("openFile Mimitto20.exe")});
-  EXPECT_EQ(w->Label1->text(), QStringLiteral("まず、Mimitto20.exeを選んで下さい。"));
-  EXPECT_TRUE(w->Text1->text().isEmpty());
-  EXPECT_TRUE(w->Label2->text().isEmpty());
-  EXPECT_FALSE(w->Command2->isEnabled());
+  EXPECT_EQ(child<QLabel>(w, "Label1")->text(),
+            QStringLiteral("まず、Mimitto20.exeを選んで下さい。"));
+  EXPECT_TRUE(edit(w, "Text1")->text().isEmpty());
+  EXPECT_TRUE(child<QLabel>(w, "Label2")->text().isEmpty());
+  EXPECT_FALSE(child<QPushButton>(w, "Command2")->isEnabled());
   EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(HikimainTest, AMissingFileIsIgnoredSilently) {
   HIKIMAIN* w = open();
   fp.dialogs.files.push_back(toQString(folder.file(QStringLiteral("Mimitto20.exe"))));
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
   EXPECT_EQ(fp.log, QStringList{QStringLiteral("openFile Mimitto20.exe")});
-  EXPECT_TRUE(w->Text1->text().isEmpty());
+  EXPECT_TRUE(edit(w, "Text1")->text().isEmpty());
   EXPECT_TRUE(w->isVisible());
 }
 
@@ -206,7 +211,7 @@ TEST_P(WrongLengthTest, IsRefusedWithABeepAndTheVersionWindow) {
   HIKIMAIN* w = open();
   const QString path = offerExecutable(GetParam());
   const QByteArray before = folder.read(QStringLiteral("Mimitto20.exe"));
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
   EXPECT_EQ(fp.log,
             (QStringList{QStringLiteral("openFile Mimitto20.exe"), QStringLiteral("beep")}));
   EXPECT_EQ(visibleWindow(QStringLiteral("HIKIMAIN")), nullptr);
@@ -222,16 +227,16 @@ TEST_F(HikimainTest, WriteEncodesTheFieldsRestartsTheHostAndReturns) {
   HIKIMAIN* w = open();
   offerExecutable(kHostImageSize);
   const QByteArray before = folder.read(QStringLiteral("Mimitto20.exe"));
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
 
-  w->Text2->clear();
-  commitText(w->Text2, QStringLiteral("あお"));
-  w->Text3->clear();
-  QTest::keyClicks(w->Text3, QStringLiteral("abc"));
-  w->Text5->clear();
-  QTest::keyClicks(w->Text5, QStringLiteral("abcdef"));  // the sixth letter does not fit
-  w->Text11->clear();
-  QTest::mouseClick(w->Command2, Qt::LeftButton);
+  edit(w, "Text2")->clear();
+  commitText(edit(w, "Text2"), QStringLiteral("あお"));
+  edit(w, "Text3")->clear();
+  QTest::keyClicks(edit(w, "Text3"), QStringLiteral("abc"));
+  edit(w, "Text5")->clear();
+  QTest::keyClicks(edit(w, "Text5"), QStringLiteral("abcdef"));  // the sixth letter does not fit
+  edit(w, "Text11")->clear();
+  press(w, "Command2");
 
   EXPECT_EQ(fp.log,
             (QStringList{QStringLiteral("openFile Mimitto20.exe"),
@@ -270,10 +275,10 @@ TEST_F(HikimainTest, CancelWritesNothingAndReturns) {
   HIKIMAIN* w = open();
   offerExecutable(kHostImageSize);
   const QByteArray before = folder.read(QStringLiteral("Mimitto20.exe"));
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
-  w->Text2->clear();
-  commitText(w->Text2, QStringLiteral("あお"));
-  QTest::mouseClick(w->Command3, Qt::LeftButton);
+  press(w, "Command1");
+  edit(w, "Text2")->clear();
+  commitText(edit(w, "Text2"), QStringLiteral("あお"));
+  press(w, "Command3");
   EXPECT_EQ(fp.log,
             (QStringList{QStringLiteral("openFile Mimitto20.exe"),
                          QStringLiteral("start Mimitto20.exe"), QStringLiteral("showMain")}));
@@ -294,10 +299,11 @@ TEST_F(HikimainTest, NothingIsWrittenBeforeAFileWasRead) {
   HIKIMAIN* w = open();
   folder.write(QStringLiteral("Mimitto20.exe"), hostImage(kHostImageSize));
   const QByteArray before = folder.read(QStringLiteral("Mimitto20.exe"));
-  commitText(w->Text2, QStringLiteral("あお"));
-  w->Command2->click();  // disabled: no effect
-  w->Command2->setEnabled(true);
-  w->Command2->click();  // and ignored even if it were enabled
+  commitText(edit(w, "Text2"), QStringLiteral("あお"));
+  auto* command2 = child<QPushButton>(w, "Command2");
+  command2->click();  // disabled: no effect
+  command2->setEnabled(true);
+  command2->click();  // and ignored even if it were enabled
   EXPECT_EQ(fp.log, QStringList());
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(folder.read(QStringLiteral("Mimitto20.exe")), before);
@@ -306,17 +312,17 @@ TEST_F(HikimainTest, NothingIsWrittenBeforeAFileWasRead) {
 TEST_F(HikimainTest, AFileChangedSinceTheReadIsNotWritten) {
   HIKIMAIN* w = open();
   offerExecutable(kHostImageSize);
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
   const QByteArray shorter = hostImage(kHostImageSize - 100);
   folder.write(QStringLiteral("Mimitto20.exe"), shorter);
-  w->Text2->clear();
-  commitText(w->Text2, QStringLiteral("あお"));
-  QTest::mouseClick(w->Command2, Qt::LeftButton);
+  edit(w, "Text2")->clear();
+  commitText(edit(w, "Text2"), QStringLiteral("あお"));
+  press(w, "Command2");
   EXPECT_EQ(fp.log, (QStringList{QStringLiteral("openFile Mimitto20.exe"),
                                  QStringLiteral("error 引き出しラベル")}));
   EXPECT_EQ(folder.read(QStringLiteral("Mimitto20.exe")), shorter);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->Text2->text(), QStringLiteral("あお"));
+  EXPECT_EQ(edit(w, "Text2")->text(), QStringLiteral("あお"));
   EXPECT_FALSE(main->isVisible());
 }
 
@@ -330,14 +336,14 @@ TEST_F(HikimainTest, ARunningHostKeepsTheWindowOpenWithAMessage) {
   std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
   const QByteArray before = folder.read(QStringLiteral("Mimitto20.exe"));
   fp.dialogs.files.push_back(toQString(exe));
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
-  w->Text2->clear();
-  commitText(w->Text2, QStringLiteral("あお"));
+  press(w, "Command1");
+  edit(w, "Text2")->clear();
+  commitText(edit(w, "Text2"), QStringLiteral("あお"));
 
   QProcess running;
   running.start(toQString(exe), {QStringLiteral("60")});
   ASSERT_TRUE(running.waitForStarted(10000));
-  QTest::mouseClick(w->Command2, Qt::LeftButton);
+  press(w, "Command2");
   running.kill();
   running.waitForFinished(10000);
 
@@ -349,7 +355,7 @@ TEST_F(HikimainTest, ARunningHostKeepsTheWindowOpenWithAMessage) {
   EXPECT_TRUE(w->isVisible());
 
   // Once the host has ended, the same press writes.
-  QTest::mouseClick(w->Command2, Qt::LeftButton);
+  press(w, "Command2");
   EXPECT_EQ(fp.log.last(), QStringLiteral("showMain"));
   EXPECT_EQ(folder.read(QStringLiteral("Mimitto20.exe")).mid(0x460BF5, 12),
             QByteArray::fromHex("8140 82A0 82A8 8140 8140 8140"));
@@ -359,10 +365,10 @@ TEST_F(HikimainTest, ACharacterShiftJisCannotHoldIsRefusedBeforeWriting) {
   HIKIMAIN* w = open();
   offerExecutable(kHostImageSize);
   const QByteArray before = folder.read(QStringLiteral("Mimitto20.exe"));
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
-  w->Text7->clear();
-  commitText(w->Text7, QStringLiteral("ß"));
-  QTest::mouseClick(w->Command2, Qt::LeftButton);
+  press(w, "Command1");
+  edit(w, "Text7")->clear();
+  commitText(edit(w, "Text7"), QStringLiteral("ß"));
+  press(w, "Command2");
   ASSERT_EQ(fp.dialogs.errorTexts.size(), 1);
   EXPECT_TRUE(fp.dialogs.errorTexts[0].contains(QStringLiteral("赤（５文字）")));
   EXPECT_EQ(folder.read(QStringLiteral("Mimitto20.exe")), before);
@@ -375,13 +381,13 @@ TEST_F(HikimainTest, RefusedExecutableLeadsOnlyToTheEnd) {
   auto* opening = new HIKIOPEN(fp.platform, host, showMain, endProgram, main.get());
   opening->show();
   offerExecutable(kHostImageSize + 1);
-  QTest::mouseClick(opening->Command1, Qt::LeftButton);
+  press(opening, "Command1");
   auto* chooser = visibleWindow(QStringLiteral("HIKIMAIN"));
   ASSERT_NE(chooser, nullptr);
-  QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+  press(chooser, "Command1");
   auto* refusal = visibleWindow(QStringLiteral("VER_ERR"));
   ASSERT_NE(refusal, nullptr);
-  QTest::mouseClick(refusal->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+  press(refusal, "Command1");
   EXPECT_EQ(fp.log, (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})"),
                                  QStringLiteral("openFile Mimitto20.exe"), QStringLiteral("beep"),
                                  QStringLiteral("endProgram")}));
@@ -395,13 +401,13 @@ TEST_F(HikimainTest, AcceptedExecutableIsWrittenAndTheMainWindowReturns) {
   auto* opening = new HIKIOPEN(fp.platform, host, showMain, endProgram, main.get());
   opening->show();
   offerExecutable(kHostImageSize);
-  QTest::mouseClick(opening->Command1, Qt::LeftButton);
+  press(opening, "Command1");
   auto* chooser = qobject_cast<HIKIMAIN*>(visibleWindow(QStringLiteral("HIKIMAIN")));
   ASSERT_NE(chooser, nullptr);
-  QTest::mouseClick(chooser->Command1, Qt::LeftButton);
-  chooser->Text13->clear();
-  QTest::keyClicks(chooser->Text13, QStringLiteral("ab"));
-  QTest::mouseClick(chooser->Command2, Qt::LeftButton);
+  press(chooser, "Command1");
+  edit(chooser, "Text13")->clear();
+  QTest::keyClicks(edit(chooser, "Text13"), QStringLiteral("ab"));
+  press(chooser, "Command2");
   EXPECT_EQ(fp.log,
             (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})"),
                          QStringLiteral("openFile Mimitto20.exe"),

@@ -24,38 +24,43 @@ class HikiopenTest : public PatcherFixture {
 
 TEST_F(HikiopenTest, ShowsTheBackupWarning) {
   HIKIOPEN* w = open();
+  auto* title = child<QLabel>(w, "Label3");
+  auto* intro = child<QLabel>(w, "Label1");
+  auto* heading = child<QLabel>(w, "Label5");
+  auto* warning = child<QLabel>(w, "Label4");
+  auto* hint = child<QLabel>(w, "Label2");
+  auto* proceed = child<QPushButton>(w, "Command1");
   EXPECT_EQ(w->windowTitle(), QStringLiteral("引き出しラベル（オープニング）"));
-  EXPECT_EQ(w->Label3->text(), QStringLiteral("引き出しラベルVer0.3.6"));
-  EXPECT_EQ(w->Label1->text(),
+  EXPECT_EQ(title->text(), QStringLiteral("引き出しラベルVer0.3.6"));
+  EXPECT_EQ(intro->text(),
             QStringLiteral("Mimitto2001ver2.06専用の引き出しラベルです。\u3000それぞれの引き出"
                            "しに所定の字数以内で自由な名前を付けられます。"));
-  EXPECT_EQ(w->Label5->text(), QStringLiteral("<<重要>>"));
-  EXPECT_EQ(w->Label4->text(),
+  EXPECT_EQ(heading->text(), QStringLiteral("<<重要>>"));
+  EXPECT_EQ(warning->text(),
             QStringLiteral("\u3000このプログラムは、Mimitto2001の実行ファイル本体を書き換えるので"
                            "、この先に進む前に、必ずMimitto2001がインストールされているフォルダ全"
                            "体のバックアップを取っておいて下さい。"));
-  EXPECT_EQ(w->Label2->text(),
+  EXPECT_EQ(hint->text(),
             QStringLiteral("\u3000バックアップが終わったら、下のボタンを押して下さい。\u3000\u3000"
                            "\u3000自動的にMimitto2001を終了します。"));
-  EXPECT_EQ(w->Command1->text(), QStringLiteral("先へ進む"));
-  EXPECT_EQ(w->Command2->text(), QStringLiteral("キャンセル"));
-  EXPECT_TRUE(w->Label5->font().bold());
-  EXPECT_FALSE(w->Label1->font().bold());
-  EXPECT_GT(w->Label3->font().pointSizeF(), w->Label1->font().pointSizeF());
+  EXPECT_EQ(proceed->text(), QStringLiteral("先へ進む"));
+  EXPECT_EQ(child<QPushButton>(w, "Command2")->text(), QStringLiteral("キャンセル"));
+  EXPECT_TRUE(heading->font().bold());
+  EXPECT_FALSE(intro->font().bold());
+  EXPECT_GT(title->font().pointSizeF(), intro->font().pointSizeF());
   EXPECT_EQ(w->font().family(), QStringLiteral("Noto Sans CJK JP"));
   // Top to bottom in the order of reading, the buttons last.
-  EXPECT_LT(w->Label3->y(), w->Label1->y());
-  EXPECT_LT(w->Label1->y(), w->Label5->y());
-  EXPECT_LT(w->Label5->y(), w->Label4->y());
-  EXPECT_LT(w->Label4->y(), w->Label2->y());
-  EXPECT_LT(w->Label2->y(), w->Command1->y());
-  EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("Command1")), w->Command1);
+  EXPECT_LT(title->y(), intro->y());
+  EXPECT_LT(intro->y(), heading->y());
+  EXPECT_LT(heading->y(), warning->y());
+  EXPECT_LT(warning->y(), hint->y());
+  EXPECT_LT(hint->y(), proceed->y());
   EXPECT_EQ(fp.log, QStringList());
 }
 
 TEST_F(HikiopenTest, ProceedClosesTheHostAndOpensTheLabelWindow) {
   HIKIOPEN* w = open();
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
   EXPECT_EQ(fp.log, (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})")}));
   EXPECT_EQ(visibleWindow(QStringLiteral("HIKIOPEN")), nullptr);
   EXPECT_NE(visibleWindow(QStringLiteral("HIKIMAIN")), nullptr);
@@ -65,7 +70,7 @@ TEST_F(HikiopenTest, ProceedClosesTheHostAndOpensTheLabelWindow) {
 TEST_F(HikiopenTest, ProceedGoesOnWhenNoHostWindowIsOpen) {
   fp.host.hostRunning = false;
   HIKIOPEN* w = open();
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
   EXPECT_EQ(fp.log, QStringList{QStringLiteral("activate Mimi")});
   EXPECT_NE(visibleWindow(QStringLiteral("HIKIMAIN")), nullptr);
   EXPECT_FALSE(main->isVisible());
@@ -73,7 +78,7 @@ TEST_F(HikiopenTest, ProceedGoesOnWhenNoHostWindowIsOpen) {
 
 TEST_F(HikiopenTest, CancelStartsTheHostAndShowsTheMainWindow) {
   HIKIOPEN* w = open();
-  QTest::mouseClick(w->Command2, Qt::LeftButton);
+  press(w, "Command2");
   EXPECT_EQ(fp.log,
             (QStringList{QStringLiteral("start Mimitto20.EXE"), QStringLiteral("showMain")}));
   EXPECT_FALSE(patcherVisible());
@@ -90,10 +95,22 @@ TEST_F(HikiopenTest, ClosingByTheFrameActsAsCancel) {
   EXPECT_FALSE(mainShownOverPatcher);
 }
 
+// The way on is taken once: a close by the frame while the host is being closed neither goes
+// back to the main window nor stops the label window from opening.
+TEST_F(HikiopenTest, ClosingByTheFrameWhileProceedingDoesNotGoBack) {
+  HIKIOPEN* w = open();
+  fp.host.onSend = [w](const KeySequence&) { w->close(); };
+  press(w, "Command1");
+  EXPECT_EQ(fp.log, (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %({F4})")}));
+  EXPECT_EQ(visibleWindow(QStringLiteral("HIKIOPEN")), nullptr);
+  EXPECT_NE(visibleWindow(QStringLiteral("HIKIMAIN")), nullptr);
+  EXPECT_FALSE(main->isVisible());
+}
+
 TEST_F(HikiopenTest, AFailedHostStartIsReportedAndTheMainWindowComesBack) {
   fp.host.startFails = true;
   HIKIOPEN* w = open();
-  QTest::mouseClick(w->Command2, Qt::LeftButton);
+  press(w, "Command2");
   ASSERT_EQ(fp.log.size(), 3);
   EXPECT_EQ(fp.log[0], QStringLiteral("start Mimitto20.EXE"));
   EXPECT_TRUE(fp.log[1].startsWith(QStringLiteral("notify ")));

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPushButton>
+#include <QTest>
 
 namespace korobo::test {
 
@@ -44,6 +46,10 @@ QWidget* PatcherFixture::visibleWindow(const QString& name) {
 bool PatcherFixture::patcherVisible() {
   return visibleWindow(QStringLiteral("HIKIOPEN")) || visibleWindow(QStringLiteral("HIKIMAIN")) ||
          visibleWindow(QStringLiteral("VER_ERR"));
+}
+
+void PatcherFixture::press(QWidget* window, const char* name) {
+  if (auto* button = child<QPushButton>(window, name)) QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QByteArray PatcherFixture::hostImage(qsizetype size) {

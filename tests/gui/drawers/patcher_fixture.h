@@ -30,6 +30,16 @@ class PatcherFixture : public ::testing::Test {
   // double-byte characters in every primary slot.
   static QByteArray hostImage(qsizetype size);
 
+  // A window's control by its name.
+  template <class T>
+  static T* child(QWidget* window, const char* name) {
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  // Clicks a window's button, found by its name, with the mouse.
+  static void press(QWidget* window, const char* name);
+
   TempFolder folder;
   FakePlatform fp{folder.path()};
   HostCommands host{fp.platform};

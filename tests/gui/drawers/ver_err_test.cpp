@@ -13,19 +13,17 @@ using VerErrTest = PatcherFixture;
 TEST_F(VerErrTest, ExplainsTheRefusal) {
   VER_ERR w(endProgram);
   EXPECT_EQ(w.windowTitle(), QStringLiteral("バージョンエラー"));
-  EXPECT_EQ(w.Label1->text(),
+  EXPECT_EQ(child<QLabel>(&w, "Label1")->text(),
             QStringLiteral("Mimitto20.exeのバージョンが異なります。このバージョンでは、引き出しラ"
                            "ベルは使えません。Ver2.06へバージョンアップしてからもう一度試してくださ"
                            "い。"));
-  EXPECT_EQ(w.Command1->text(), QStringLiteral("引き出しラベルの終了"));
-  EXPECT_EQ(w.Command1->objectName(), QStringLiteral("Command1"));
-  EXPECT_EQ(w.Label1->objectName(), QStringLiteral("Label1"));
+  EXPECT_EQ(child<QPushButton>(&w, "Command1")->text(), QStringLiteral("引き出しラベルの終了"));
 }
 
 TEST_F(VerErrTest, ItsButtonEndsTheProgramOnce) {
   auto* w = new VER_ERR(endProgram, main.get());
   w->show();
-  QTest::mouseClick(w->Command1, Qt::LeftButton);
+  press(w, "Command1");
   EXPECT_EQ(fp.log, QStringList{QStringLiteral("endProgram")});
   EXPECT_EQ(visibleWindow(QStringLiteral("VER_ERR")), nullptr);
 }

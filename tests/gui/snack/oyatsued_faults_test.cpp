@@ -11,6 +11,10 @@
 #include "unit/snack/sequence_random.h"
 #include "unit/snack/snack_fixture.h"
 
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -24,15 +28,27 @@ class OyatsuedFaults : public ::testing::TestWithParam<bool> {
  protected:
   bool withoutUnnamedFiles() const { return GetParam(); }
 
-  // A fresh editor with the snack file (count 5, 2100 bytes) loaded.
+  // A fresh editor with the snack file (count 5, 2100 bytes) loaded by a click in its file list.
   std::unique_ptr<OYATSUED> loaded() {
     host.write(kSnack, snackFile({.count = 5, .length = 2100}));
     auto editor = std::make_unique<OYATSUED>(fp.platform, commands, [] {});
     editor->model().setRandom(std::make_unique<SequenceRandom>(std::vector<double>{0.1, 0.2}));
-    editor->OpenFile(toQString(host.file(kSnack)));
+    editor->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    auto* files = editor->findChild<QListWidget*>(QStringLiteral("File1"));
+    const QList<QListWidgetItem*> found = files->findItems(kSnack, Qt::MatchExactly);
+    EXPECT_EQ(found.size(), 1);
+    if (!found.isEmpty())
+      QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                        files->visualItemRect(found.first()).center());
+    EXPECT_EQ(editor->model().text(SnackEditorModel::Box::Count), QStringLiteral(" 5"));
     fp.log.clear();
     fp.dialogs.errorTexts.clear();
     return editor;
+  }
+
+  static void write(OYATSUED& editor) {
+    editor.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
   }
 
   TempFolder host;
@@ -49,7 +65,7 @@ TEST_P(OyatsuedFaults, EachFailedStepLeavesTheOldSnackAndSaysSo) {
     auto editor = loaded();
     oldFile = host.read(kSnack);
     FileFaultPlan plan(FileFaultOptions().withoutUnnamed(withoutUnnamedFiles()));
-    editor->Command3_Click();
+    write(*editor);
     steps = plan.steps();
     newFile = host.read(kSnack);
     ASSERT_TRUE(fp.dialogs.errorTexts.isEmpty());
@@ -69,7 +85,7 @@ TEST_P(OyatsuedFaults, EachFailedStepLeavesTheOldSnackAndSaysSo) {
     {
       FileFaultPlan plan(
           FileFaultOptions().failAt(i).withError(EIO).withoutUnnamed(withoutUnnamedFiles()));
-      editor->Command3_Click();
+      write(*editor);
       ASSERT_TRUE(plan.fired());
     }
     EXPECT_EQ(host.read(kSnack), oldFile);
@@ -81,7 +97,7 @@ TEST_P(OyatsuedFaults, EachFailedStepLeavesTheOldSnackAndSaysSo) {
     // Nothing reloaded: the count box still shows the file's count, not the refill.
     EXPECT_EQ(editor->model().text(SnackEditorModel::Box::Count), QStringLiteral(" 5"));
 
-    editor->Command3_Click();
+    write(*editor);
     EXPECT_EQ(host.read(kSnack), newFile);
     EXPECT_EQ(editor->model().text(SnackEditorModel::Box::Count), QStringLiteral(" 20"));
   }

@@ -78,6 +78,10 @@ class OyatsuedTest : public ::testing::Test {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
   }
 
+  // The folder list's first item: the folder it shows, here the host folder. Entering it lists
+  // the files written since.
+  QString hostFolderItem() { return QDir::toNativeSeparators(canonical(host.path())); }
+
   // Replaces the whole text of a box by typing, as a user selecting all and typing would.
   void retype(const char* box, const QString& keys) {
     auto* edit = find<QLineEdit>(box);
@@ -178,7 +182,7 @@ TEST_F(OyatsuedTest, FolderListGoesIntoASubfolderAndBackUp) {
   host.write(QStringLiteral("おやつ/せんべい.pac"), snackFile({}));
   host.write(QStringLiteral("top.pac"), snackFile({}));
   // The folder list's first item is the folder itself: entering it lists the new subfolder.
-  enterFolder(QDir::toNativeSeparators(canonical(host.path())));
+  enterFolder(hostFolderItem());
   EXPECT_EQ(items("File1"), QStringList({QStringLiteral("top.pac")}));
 
   enterFolder(QStringLiteral("おやつ"));
@@ -199,7 +203,7 @@ TEST_F(OyatsuedTest, EnteringAFolderRemovesStaleTemporaryFilesOfAWrite) {
   host.write(QStringLiteral("おやつ/せんべい.pac"), snackFile({}));
   fs::last_write_time(host.file(QStringLiteral("おやつ")) / stale,
                       fs::file_time_type::clock::now() - std::chrono::hours(1));
-  enterFolder(QDir::toNativeSeparators(canonical(host.path())));
+  enterFolder(hostFolderItem());
   enterFolder(QStringLiteral("おやつ"));
   EXPECT_FALSE(fs::exists(host.file(QStringLiteral("おやつ")) / stale));
   EXPECT_TRUE(host.exists(QStringLiteral("おやつ/せんべい.pac")));
@@ -221,7 +225,7 @@ TEST_F(OyatsuedTest, LoadEditAndWriteChangesOnlyTheSnackFields) {
   const QByteArray file =
       snackFile({.kind = 2, .count = 5, .bestBefore = 10, .sound = 1, .length = 2100});
   host.write(QStringLiteral("snack.pac"), file);
-  editor.Dir1_Change();
+  enterFolder(hostFolderItem());
   clickFile(QStringLiteral("snack.pac"));
 
   EXPECT_EQ(text("Text1"), QStringLiteral(" 5"));
@@ -272,7 +276,7 @@ TEST_F(OyatsuedTest, LoadEditAndWriteChangesOnlyTheSnackFields) {
 
 TEST_F(OyatsuedTest, AnUnlimitedCountCannotBeEdited) {
   host.write(QStringLiteral("snack.pac"), snackFile({.count = 255}));
-  editor.Dir1_Change();
+  enterFolder(hostFolderItem());
   clickFile(QStringLiteral("snack.pac"));
   EXPECT_EQ(text("Text1"), QStringLiteral("無限"));
   QTest::keyClicks(find<QLineEdit>("Text1"), QStringLiteral("5"));
@@ -284,7 +288,7 @@ TEST_F(OyatsuedTest, AnUnlimitedCountCannotBeEdited) {
 TEST_F(OyatsuedTest, AShortFileIsRefusedAndNeverWritten) {
   const QByteArray shortFile = snackFile({.length = 600});
   host.write(QStringLiteral("short.pac"), shortFile);
-  editor.Dir1_Change();
+  enterFolder(hostFolderItem());
   clickFile(QStringLiteral("short.pac"));
 
   ASSERT_EQ(fp.log, QStringList({QStringLiteral("error おやつエディタ")}));
@@ -298,7 +302,7 @@ TEST_F(OyatsuedTest, AShortFileIsRefusedAndNeverWritten) {
 TEST_F(OyatsuedTest, ExitButtonClosesRestartsTheHostAndShowsMain) {
   const QByteArray file = snackFile({});
   host.write(QStringLiteral("snack.pac"), file);
-  editor.Dir1_Change();
+  enterFolder(hostFolderItem());
   clickFile(QStringLiteral("snack.pac"));
   retype("Text3", QStringLiteral("20"));
   const double before = fp.clock.seconds();
@@ -323,6 +327,22 @@ TEST_F(OyatsuedTest, ClosingByTheFrameRunsTheExitWithoutEndingTheApplication) {
   EXPECT_EQ(mainShown, 1);
   EXPECT_FALSE(editor.isVisible());
   EXPECT_EQ(lastClosed.count(), 0);
+}
+
+// The exit is taken once while it runs (its wait lets a close by the frame in), and the editor,
+// hidden and not closed, can be left again once opened anew.
+TEST_F(OyatsuedTest, ClosingByTheFrameDuringTheExitDoesNothingMoreAndTheEditorCanBeLeftAgain) {
+  fp.host.onSend = [this](const KeySequence&) { editor.close(); };
+  QTest::mouseClick(find<QPushButton>("Command4"), Qt::LeftButton);
+  EXPECT_EQ(fp.log, kExitCalls);
+  EXPECT_EQ(mainShown, 1);
+
+  fp.host.onSend = nullptr;
+  editor.show();
+  editor.close();
+  EXPECT_EQ(fp.log, kExitCalls + kExitCalls);
+  EXPECT_EQ(mainShown, 2);
+  EXPECT_FALSE(editor.isVisible());
 }
 
 TEST_F(OyatsuedTest, ExitWithoutARunningHostStillRestartsItAndShowsMain) {
