@@ -95,6 +95,17 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   int ctrlOrAltHeld = 0;
   int shiftHeld = 0;
 
+  // A spare key's mapping is put back only once the target has made its character. Wine answers
+  // the first wait's ping as it reads the key, but makes the character when the program takes
+  // the key from its queue, and then with the keymap of that moment; the program answers the
+  // second ping only at its next look at the queue, after that.
+  auto putBack = [&] {
+    XFlush(display);
+    waitProcessed();
+    waitProcessed();
+    mapping.reset();
+  };
+
   for (const Stroke& stroke : strokes) {
     switch (stroke.kind) {
       case Stroke::Kind::Modifier:
@@ -123,11 +134,7 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           keys.release(it->code);
           if (it->addedShift) keys.release(shiftCode);
           downCharacters.erase(std::next(it).base());
-          if (mapping && downCharacters.empty()) {
-            XFlush(display);
-            waitProcessed();
-            mapping.reset();
-          }
+          if (mapping && downCharacters.empty()) putBack();
           break;
         }
         KeySym sym = stroke.keysym;
@@ -135,12 +142,8 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
         if (ctrlOrAltHeld > 0 && sym >= XK_A && sym <= XK_Z) sym += XK_a - XK_A;
         auto place = keymap.find(sym);
         if (!place) {
-          if (mapping) {
-            // One spare key at a time: let the target read the previous one first.
-            XFlush(display);
-            waitProcessed();
-            mapping.reset();
-          }
+          // One spare key at a time: let the target read the previous one first.
+          if (mapping) putBack();
           const KeyCode spare = keymap.spare();
           mapping = std::make_unique<TemporaryMapping>(display, keymap, spare, sym);
           place = KeyPlace{spare, false};
@@ -154,10 +157,7 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
     }
   }
   XFlush(display);
-  if (mapping) {
-    waitProcessed();
-    mapping.reset();
-  }
+  if (mapping) putBack();
   if (trap.failed())
     return std::unexpected<std::string>("キー入力がウィンドウシステムに拒否されました");
   return {};
