@@ -154,10 +154,12 @@ int main(int argc, char** argv) {
                     keys ? std::optional(keys->koroboMs) : std::nullopt,
                     xdotool ? keys->xdotoolMs : std::nullopt, "ms", "one `xdotool key` per key",
                     25.0, true, keys && !xdotool ? "(xdotool not installed)" : ""});
+    char floor[64] = "";
+    if (keys) std::snprintf(floor, sizeof floor, "(bare XTest key + ping: %.2f ms)", keys->floorMs);
     rows.push_back({"one key processed, vs ping",
                     keys ? std::optional(keys->koroboMs) : std::nullopt,
                     keys ? std::optional(keys->pingMs) : std::nullopt, "ms",
-                    "_NET_WM_PING round trip", 2.0, false, ""});
+                    "bare _NET_WM_PING round trip", 2.0, false, floor});
   }
   if (all || o.only == "rss")
     rows.push_back({"RSS at rest, 1000 friends", windows.koroboMiB, windows.anchorMiB, "MiB",

@@ -1,5 +1,6 @@
 #include "keys_measure.h"
 
+#include "bare_ping.h"
 #include "host_folder.h"
 #include "process_control.h"
 #include "stats.h"
@@ -40,7 +41,8 @@ std::optional<KeyTimes> measureKeys(const e2e::HostFolder& folder, int keys, int
   }
   xlib::Connection x;
   const auto target = x.focusedClient();
-  if (!target || !x.hasProtocol(*target, "_NET_WM_PING")) {
+  BarePing bare;
+  if (!bare.ok() || !target || !target->answersPing) {
     std::fprintf(stderr, "keys: the focused host window does not answer pings\n");
     return std::nullopt;
   }
@@ -48,7 +50,7 @@ std::optional<KeyTimes> measureKeys(const e2e::HostFolder& folder, int keys, int
   if (!down) return std::nullopt;
 
   const int before = logged();
-  std::vector<double> keyTimes, pingTimes;
+  std::vector<double> keyTimes, pingTimes, floorTimes;
   const int perRound = (keys + kRounds - 1) / kRounds;
   for (int round = 0; round < kRounds; ++round) {
     for (int i = 0; i < perRound; ++i) {
@@ -57,18 +59,23 @@ std::optional<KeyTimes> measureKeys(const e2e::HostFolder& folder, int keys, int
       keyTimes.push_back(msSince(start));
     }
     for (int i = 0; i < perRound; ++i) {
-      const auto start = Clock::now();
-      if (!x.pingAndWait(*target, 3s)) return std::nullopt;
-      pingTimes.push_back(msSince(start));
+      const auto ping = bare.ping(target->window, 3s);
+      if (!ping) return std::nullopt;
+      pingTimes.push_back(*ping);
+    }
+    for (int i = 0; i < perRound; ++i) {
+      const auto floor = bare.keyThenPing(target->window, 3s);
+      if (!floor) return std::nullopt;
+      floorTimes.push_back(*floor);
     }
   }
-  const int sent = static_cast<int>(keyTimes.size());
+  const int sent = static_cast<int>(keyTimes.size() + floorTimes.size());
   if (logged() - before != sent) {
     std::fprintf(stderr, "keys: the host had %d of %d keys when the last one returned\n",
                  logged() - before, sent);
     return std::nullopt;
   }
-  KeyTimes times{median(keyTimes), std::nullopt, median(pingTimes)};
+  KeyTimes times{median(keyTimes), std::nullopt, median(pingTimes), median(floorTimes)};
 
   if (::access(kXdotool, X_OK) != 0 || xdotoolKeys <= 0) return times;
   const int already = logged();

@@ -14,7 +14,8 @@ class ErrorTrap {
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-  // Syncs with the server and tells whether any request since the trap was set failed.
+  // Tells whether any request since the trap was set failed, syncing with the server when a
+  // request has not been answered yet.
   bool failed();
   int lastErrorCode() const;
 
