@@ -7,6 +7,8 @@
 #include <QMultiHash>
 #include <QPair>
 
+#include <algorithm>
+
 namespace korobo {
 
 namespace {
@@ -44,8 +46,13 @@ QByteArray toCp932Lenient(const QString& text) {
   return out;
 }
 
-// A text as it reads back from the file.
-QString asStored(const QString& text) { return fromCp932Lossy(toCp932Lenient(text)); }
+// A text as it reads back from the file. CP932 is ASCII below 0x80 both ways (a test holds it
+// to iconv), so an ASCII text, as addresses are, reads back as it is.
+QString asStored(const QString& text) {
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  return ascii ? text : fromCp932Lossy(toCp932Lenient(text));
+}
 
 }  // namespace
 

@@ -119,3 +119,17 @@ TEST(Cp932Reference, DamagedTextsDecodeLosslyAsBefore) {
   const char* const cases[] = {"82a0ff82a0", "8041a0fd", "814082", "e0408260", "81817ff04000fc"};
   for (const char* hex : cases) expectSameDecoding(QByteArray::fromHex(hex));
 }
+
+// The readers take ASCII bytes and texts as they are without converting them.
+TEST(Cp932Reference, AsciiIsItselfBothWays) {
+  QByteArray bytes;
+  QString text;
+  for (int c = 0; c < 0x80; ++c) {
+    bytes.append(static_cast<char>(c));
+    text.append(QChar(static_cast<char16_t>(c)));
+  }
+  EXPECT_EQ(referenceEncode(text), std::optional(bytes));
+  EXPECT_EQ(referenceDecode(bytes), std::optional(text));
+  EXPECT_EQ(*toCp932(text), bytes);
+  EXPECT_EQ(*fromCp932(bytes), text);
+}
