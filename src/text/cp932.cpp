@@ -86,9 +86,24 @@ std::vector<char32_t> codePoints(const QString& text) {
   return out;
 }
 
+// QString::fromUcs4 goes through a general decoder at several times the cost of the CP932
+// conversion itself; the code points iconv gives are valid, so this is all it takes.
 QString fromUcs4Bytes(const std::vector<char>& bytes) {
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(bytes.data()),
-                           static_cast<qsizetype>(bytes.size() / sizeof(char32_t)));
+  const auto* cp = reinterpret_cast<const char32_t*>(bytes.data());
+  const size_t n = bytes.size() / sizeof(char32_t);
+  qsizetype units = 0;
+  for (size_t i = 0; i < n; ++i) units += QChar::requiresSurrogates(cp[i]) ? 2 : 1;
+  QString text(units, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (QChar::requiresSurrogates(cp[i])) {
+      *out++ = QChar(QChar::highSurrogate(cp[i]));
+      *out++ = QChar(QChar::lowSurrogate(cp[i]));
+    } else {
+      *out++ = QChar(static_cast<char16_t>(cp[i]));
+    }
+  }
+  return text;
 }
 
 // Decodes from the start of bytes as far as CP932 goes; the bytes consumed.
