@@ -5,7 +5,7 @@
 //   - the save of 1000 friends with memos, against a durable plain write of the same bytes of
 //     both files (medians, alternated);
 //   - one key sent to the stand-in host and waited on until processed, against one
-//     `xdotool key` per key and against a _NET_WM_PING round trip to the same window;
+//     `xdotool key` per key and against a bare _NET_WM_PING round trip to the same window;
 //   - korobo's resident size at rest with 1000 friends, against the Japanese bare window.
 // Everything with a display runs on an Xvfb of its own without a window manager.
 //   floor_bench [--runs N] [--keys N] [--xdotool-keys N] [--only startup|save|keys|rss]
