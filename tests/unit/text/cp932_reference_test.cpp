@@ -70,14 +70,18 @@ void expectSameEncoding(const QString& text) {
   const auto ours = toCp932(text);
   const auto reference = referenceEncode(text);
   ASSERT_EQ(ours.has_value(), reference.has_value()) << text.toStdString();
-  if (ours) ASSERT_EQ(*ours, *reference) << text.toStdString();
+  if (ours) {
+    ASSERT_EQ(*ours, *reference) << text.toStdString();
+  }
 }
 
 void expectSameDecoding(QByteArrayView bytes) {
   const auto ours = fromCp932(bytes);
   const auto reference = referenceDecode(bytes);
   ASSERT_EQ(ours.has_value(), reference.has_value()) << bytes.toByteArray().toHex().data();
-  if (ours) ASSERT_EQ(*ours, *reference) << bytes.toByteArray().toHex().data();
+  if (ours) {
+    ASSERT_EQ(*ours, *reference) << bytes.toByteArray().toHex().data();
+  }
   ASSERT_EQ(fromCp932Lossy(bytes), referenceDecodeLossy(bytes))
       << bytes.toByteArray().toHex().data();
 }
