@@ -334,33 +334,30 @@ bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) 
     XEvent stale;
     XNextEvent(display_, &stale);
   }
-  {
-    ErrorTrap trap(display_);
-    // The answer comes back to the root window; listen there only while waiting, so that
-    // events do not pile up in between.
-    XSelectInput(display_, root_, SubstructureNotifyMask);
-    // Tells us when the window goes away (Alt+F4), which ends the wait as well.
-    XSelectInput(display_, window, StructureNotifyMask);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = wmProtocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(ping);
-    event.xclient.data.l[1] = CurrentTime;
-    event.xclient.data.l[2] = static_cast<long>(window);
-    event.xclient.data.l[3] = serial;  // clients send the whole message back
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    if (trap.failed()) {  // the window is gone already
-      XSelectInput(display_, root_, NoEventMask);
-      return true;
-    }
-  }
+  // One trap for the whole wait: an error for the requests below (the window is gone already)
+  // comes back ahead of anything that follows them, so the wait sees it without a sync.
+  ErrorTrap trap(display_);
+  // The answer comes back to the root window; listen there only while waiting, so that events
+  // do not pile up in between.
+  XSelectInput(display_, root_, SubstructureNotifyMask);
+  // Tells us when the window goes away (Alt+F4), which ends the wait as well.
+  XSelectInput(display_, window, StructureNotifyMask);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = wmProtocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ping);
+  event.xclient.data.l[1] = CurrentTime;
+  event.xclient.data.l[2] = static_cast<long>(window);
+  event.xclient.data.l[3] = serial;  // clients send the whole message back
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+  // Before the trap goes: its last sync takes the errors of these as well.
   struct Unselect {
     Connection& c;
     XWindow w;
     ~Unselect() {
-      ErrorTrap trap(c.display_);
       XSelectInput(c.display_, w, NoEventMask);
       XSelectInput(c.display_, c.root_, NoEventMask);
     }
@@ -380,6 +377,7 @@ bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) 
           (event.type == UnmapNotify && event.xunmap.window == window))
         return true;
     }
+    if (trap.failedSoFar()) return true;  // the window was gone before the ping reached it
     const int left = millisecondsLeft(deadline);
     if (left == 0) return false;
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};

@@ -42,6 +42,8 @@ bool ErrorTrap::failed() {
   return errorCount != errorsBefore_;
 }
 
+bool ErrorTrap::failedSoFar() const { return errorCount != errorsBefore_; }
+
 int ErrorTrap::lastErrorCode() const { return lastCode; }
 
 }  // namespace korobo::xlib

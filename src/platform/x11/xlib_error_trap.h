@@ -17,6 +17,9 @@ class ErrorTrap {
   // Tells whether any request since the trap was set failed, syncing with the server when a
   // request has not been answered yet.
   bool failed();
+  // Whether an error has been read since the trap was set, without asking the server: errors
+  // of requests still on their way are not counted yet.
+  bool failedSoFar() const;
   int lastErrorCode() const;
 
  private:
