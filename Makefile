@@ -22,7 +22,7 @@ test: build
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKOROBO_BUILD_BENCH=ON >/dev/null
-	@cmake --build $(BUILD)-bench -j$(JOBS) --target friends_save_bench album_bench drawers_bench startup_bench
+	@cmake --build $(BUILD)-bench -j$(JOBS) --target friends_save_bench album_bench drawers_bench startup_bench floor_bench
 	@bash bench/run.sh $(BUILD)-bench
 
 # make install HOST=<the host's folder>: korobo into that folder and a desktop menu entry for it.

@@ -37,8 +37,11 @@ void FriendTable::setFromBook(const std::vector<BookRecord>& records) {
   clear();
   const std::size_t held = std::min<std::size_t>(records.size(), kCapacity);
   slots_.reserve(held);
-  for (std::size_t i = 0; i < held; ++i)
-    slots_.push_back({friendFromRecord(records[i]), originOf(records[i])});
+  for (std::size_t i = 0; i < held; ++i) {
+    RecordOrigin origin = originOf(records[i]);
+    FriendEntry entry = friendFromOrigin(origin);  // the texts decoded once, shared
+    slots_.push_back({std::move(entry), std::move(origin)});
+  }
   overflow_.assign(records.begin() + static_cast<std::ptrdiff_t>(held), records.end());
 }
 

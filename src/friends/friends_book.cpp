@@ -4,6 +4,7 @@
 #include "text/number_text.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace korobo {
 
@@ -30,17 +31,72 @@ const std::array<QString, 10>& kindTable() {
 constexpr char16_t kAddressPrivateBase = 0xF700;
 constexpr char16_t kHalfWidthKatakanaBase = 0xFF61 - 0xA1;
 
-std::optional<QByteArray> readText(ByteCursor& cursor) {
+std::optional<QByteArrayView> readText(ByteCursor& cursor) {
   const auto length = cursor.u8();
   if (!length) return std::nullopt;
-  const auto bytes = cursor.take(*length);
-  if (!bytes) return std::nullopt;
-  return bytes->toByteArray();
+  return cursor.take(*length);
 }
 
-void appendText(QByteArray& image, const QByteArray& bytes) {
-  image.append(static_cast<char>(static_cast<std::uint8_t>(bytes.size())));
-  image.append(bytes);
+// A record's fields as views into the file's bytes: the parse that both readers share.
+struct RecordView {
+  std::uint8_t kindCode = 0;
+  std::array<std::uint8_t, 3> reservedAfterKind{};
+  QByteArrayView petName, name, address;
+  std::uint16_t count = 0;
+  std::array<std::uint8_t, 2> reservedAfterCount{};
+};
+
+std::optional<RecordView> readRecordView(ByteCursor& cursor) {
+  RecordView r;
+  const auto code = cursor.u8();
+  if (!code) return std::nullopt;
+  r.kindCode = *code;
+  for (auto& b : r.reservedAfterKind) {
+    const auto v = cursor.u8();
+    if (!v) return std::nullopt;
+    b = *v;
+  }
+  const auto petName = readText(cursor);
+  if (!petName) return std::nullopt;
+  const auto name = readText(cursor);
+  if (!name) return std::nullopt;
+  const auto address = readText(cursor);
+  if (!address) return std::nullopt;
+  const auto count = cursor.u16le();
+  if (!count) return std::nullopt;
+  for (auto& b : r.reservedAfterCount) {
+    const auto v = cursor.u8();
+    if (!v) return std::nullopt;
+    b = *v;
+  }
+  r.petName = *petName;
+  r.name = *name;
+  r.address = *address;
+  r.count = *count;
+  return r;
+}
+
+char* putText(char* at, const QByteArray& bytes) {
+  *at++ = static_cast<char>(static_cast<std::uint8_t>(bytes.size()));
+  std::memcpy(at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return at + bytes.size();
+}
+
+// The record's bytes at `at`, which has room for them; returns the end.
+char* putRecord(char* at, const BookRecord& record) {
+  *at++ = static_cast<char>(record.kindCode);
+  for (const auto b : record.reservedAfterKind) *at++ = static_cast<char>(b);
+  at = putText(at, record.petName);
+  at = putText(at, record.name);
+  at = putText(at, record.address);
+  *at++ = static_cast<char>(record.count & 0xFF);
+  *at++ = static_cast<char>(record.count >> 8);
+  for (const auto b : record.reservedAfterCount) *at++ = static_cast<char>(b);
+  return at;
+}
+
+qsizetype recordSize(const BookRecord& r) {
+  return kMinRecordSize + r.petName.size() + r.name.size() + r.address.size();
 }
 
 QString friendLabel(const FriendEntry& entry, int position) {
@@ -69,32 +125,16 @@ Result<QByteArray> bookText(const QString& text, const QString& original,
 }  // namespace
 
 std::optional<BookRecord> readBookRecord(ByteCursor& cursor) {
+  const auto view = readRecordView(cursor);
+  if (!view) return std::nullopt;
   BookRecord r;
-  const auto code = cursor.u8();
-  if (!code) return std::nullopt;
-  r.kindCode = *code;
-  for (auto& b : r.reservedAfterKind) {
-    const auto v = cursor.u8();
-    if (!v) return std::nullopt;
-    b = *v;
-  }
-  auto petName = readText(cursor);
-  if (!petName) return std::nullopt;
-  auto name = readText(cursor);
-  if (!name) return std::nullopt;
-  auto address = readText(cursor);
-  if (!address) return std::nullopt;
-  const auto count = cursor.u16le();
-  if (!count) return std::nullopt;
-  for (auto& b : r.reservedAfterCount) {
-    const auto v = cursor.u8();
-    if (!v) return std::nullopt;
-    b = *v;
-  }
-  r.petName = std::move(*petName);
-  r.name = std::move(*name);
-  r.address = std::move(*address);
-  r.count = *count;
+  r.kindCode = view->kindCode;
+  r.reservedAfterKind = view->reservedAfterKind;
+  r.petName = view->petName.toByteArray();
+  r.name = view->name.toByteArray();
+  r.address = view->address.toByteArray();
+  r.count = view->count;
+  r.reservedAfterCount = view->reservedAfterCount;
   return r;
 }
 
@@ -114,23 +154,17 @@ BookContents parseBook(QByteArrayView bytes) {
 }
 
 void appendBookRecord(QByteArray& image, const BookRecord& record) {
-  image.append(static_cast<char>(record.kindCode));
-  for (const auto b : record.reservedAfterKind) image.append(static_cast<char>(b));
-  appendText(image, record.petName);
-  appendText(image, record.name);
-  appendText(image, record.address);
-  image.append(static_cast<char>(record.count & 0xFF));
-  image.append(static_cast<char>(record.count >> 8));
-  for (const auto b : record.reservedAfterCount) image.append(static_cast<char>(b));
+  const qsizetype at = image.size();
+  image.resize(at + recordSize(record));
+  putRecord(image.data() + at, record);
 }
 
 QByteArray writeBook(const std::vector<BookRecord>& records) {
   qsizetype size = 0;
-  for (const auto& r : records)
-    size += kMinRecordSize + r.petName.size() + r.name.size() + r.address.size();
-  QByteArray image;
-  image.reserve(size);
-  for (const auto& r : records) appendBookRecord(image, r);
+  for (const auto& r : records) size += recordSize(r);
+  QByteArray image(size, Qt::Uninitialized);
+  char* at = image.data();
+  for (const auto& r : records) at = putRecord(at, r);
   return image;
 }
 
@@ -165,8 +199,8 @@ QString addressFromBytes(QByteArrayView bytes) {
 }
 
 std::optional<QByteArray> addressToBytes(const QString& address) {
-  QByteArray out;
-  out.reserve(address.size());
+  QByteArray out(address.size(), Qt::Uninitialized);
+  char* dst = out.data();
   for (const QChar c : address) {
     const char16_t u = c.unicode();
     int b;
@@ -179,7 +213,7 @@ std::optional<QByteArray> addressToBytes(const QString& address) {
       b = u - kAddressPrivateBase;
     else
       return std::nullopt;
-    out.append(static_cast<char>(b));
+    *dst++ = static_cast<char>(b);
   }
   return out;
 }
@@ -193,7 +227,20 @@ QString bookTextFromBytes(QByteArrayView bytes) {
   return text ? *text : fromCp932Lossy(bytes);
 }
 
-QString countText(std::uint16_t count) { return numberText(count); }
+QString countText(std::uint16_t count) {
+  // numberText's form (a blank, then the digits), built without its two allocations: the save
+  // makes one for every record it reads back.
+  char16_t buf[6];
+  char16_t* end = buf + 6;
+  char16_t* p = end;
+  unsigned v = count;
+  do {
+    *--p = static_cast<char16_t>(u'0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  *--p = u' ';
+  return QString(reinterpret_cast<const QChar*>(p), end - p);
+}
 
 std::uint16_t countValue(const QString& text) {
   const double v = std::trunc(leadingNumber(text));
@@ -203,17 +250,22 @@ std::uint16_t countValue(const QString& text) {
 }
 
 FriendEntry friendFromRecord(const BookRecord& record) {
-  FriendEntry e;
-  e.name = bookTextFromBytes(record.name);
-  e.address = addressFromBytes(record.address);
-  e.count = countText(record.count);
-  e.petName = bookTextFromBytes(record.petName);
-  e.petKind = petKindText(record.kindCode);
-  return e;
+  return friendFromOrigin(originOf(record));
 }
 
 RecordOrigin originOf(const BookRecord& record) {
   return RecordOrigin{record, bookTextFromBytes(record.petName), bookTextFromBytes(record.name)};
+}
+
+FriendEntry friendFromOrigin(const RecordOrigin& origin) {
+  const BookRecord& record = origin.record;
+  FriendEntry e;
+  e.name = origin.nameText;
+  e.address = addressFromBytes(record.address);
+  e.count = countText(record.count);
+  e.petName = origin.petNameText;
+  e.petKind = petKindText(record.kindCode);
+  return e;
 }
 
 Result<BookRecord> recordFromFriend(const FriendEntry& entry, const RecordOrigin& origin,
@@ -256,11 +308,14 @@ Result<BookRecord> recordFromFriend(const FriendEntry& entry, const RecordOrigin
 }
 
 std::vector<CountRecord> readCounts(QByteArrayView bytes) {
-  const auto contents = parseBook(bytes);
+  // parseBook's records, without copying the names that are not needed here.
   std::vector<CountRecord> out;
-  out.reserve(contents.records.size());
-  for (const auto& r : contents.records)
-    out.push_back({addressFromBytes(r.address), countText(r.count)});
+  ByteCursor cursor(bytes);
+  while (!cursor.atEnd()) {
+    const auto view = readRecordView(cursor);
+    if (!view) break;
+    out.push_back({addressFromBytes(view->address), countText(view->count)});
+  }
   return out;
 }
 

@@ -81,6 +81,8 @@ struct RecordOrigin {
   QString petNameText, nameText;  // the texts read from record, to see whether they changed
 };
 RecordOrigin originOf(const BookRecord& record);
+// The friend an origin's record shows, with the texts the origin has already decoded.
+FriendEntry friendFromOrigin(const RecordOrigin& origin);
 
 // The record to write for a friend; fails with a Japanese message naming the field when a text
 // does not fit its length byte or an address character has no single-byte code.

@@ -14,11 +14,11 @@ bool completeAndNotEmpty(const QByteArray& bytes) {
   return !bytes.isEmpty() && !parseBook(bytes).truncated;
 }
 
-// What became of the backup, when the user should hear of it.
-std::optional<QString> refreshBackup(const std::filesystem::path& bookPath,
-                                     const QByteArray& bytes) {
+// What became of the backup, when the user should hear of it. contents is bytes parsed.
+std::optional<QString> refreshBackup(const std::filesystem::path& bookPath, const QByteArray& bytes,
+                                     const BookContents& contents) {
   const auto backupPath = bookPath.parent_path() / toPath(kBackupName);
-  if (!completeAndNotEmpty(bytes)) {
+  if (bytes.isEmpty() || contents.truncated) {
     std::error_code ec;
     if (std::filesystem::exists(backupPath, ec)) {
       const auto old = readWholeFile(backupPath);
@@ -50,11 +50,12 @@ Result<QStringList> loadFriendsBook(const std::filesystem::path& programFolder, 
   auto bytes = readWholeFile(bookPath);
   if (!bytes) return passUp(std::move(bytes));
 
+  // Parsed once, for the backup's check and for the table.
+  const BookContents contents = parseBook(*bytes);
   QStringList notices;
   if (withBackup) {
-    if (auto notice = refreshBackup(bookPath, *bytes)) notices.append(*notice);
+    if (auto notice = refreshBackup(bookPath, *bytes, contents)) notices.append(*notice);
   }
-  const BookContents contents = parseBook(*bytes);
   table.setFromBook(contents.records);
   if (contents.truncated) {
     table.setTrailingBytes(bytes->mid(contents.usedBytes));

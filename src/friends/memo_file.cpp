@@ -7,6 +7,8 @@
 #include <QMultiHash>
 #include <QPair>
 
+#include <algorithm>
+
 namespace korobo {
 
 namespace {
@@ -44,8 +46,13 @@ QByteArray toCp932Lenient(const QString& text) {
   return out;
 }
 
-// A text as it reads back from the file.
-QString asStored(const QString& text) { return fromCp932Lossy(toCp932Lenient(text)); }
+// A text as it reads back from the file. CP932 is ASCII below 0x80 both ways (a test holds it
+// to iconv), so an ASCII text, as addresses are, reads back as it is.
+QString asStored(const QString& text) {
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  return ascii ? text : fromCp932Lossy(toCp932Lenient(text));
+}
 
 }  // namespace
 
@@ -54,7 +61,9 @@ std::filesystem::path memoFilePath(const std::filesystem::path& programFolder) {
 }
 
 bool needsMemoEscape(const QString& value) {
-  return value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
+  for (const QChar c : value)
+    if (c == u'"' || c == u'\r' || c == u'\n') return true;
+  return false;
 }
 
 QString escapeMemoField(const QString& value) {
@@ -143,11 +152,35 @@ QStringList matchMemos(const std::vector<MemoRecord>& records,
   return memos;
 }
 
+namespace {
+
+// field(value) appended to out: recordLine's text without a string for every field.
+void appendField(QString& out, const QString& value) {
+  if (needsMemoEscape(value)) {
+    out += escapeMemoField(value);
+  } else {
+    out += u'"';
+    out += value;
+    out += u'"';
+  }
+}
+
+}  // namespace
+
 Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records) {
   QByteArray out;
+  qsizetype size = 0;
+  for (const auto& r : records) size += r.name.size() + r.address.size() + r.memo.size() + 10;
   QString plainText;
-  for (const auto& r : records)
-    plainText += recordLine({field(r.name), field(r.address), field(r.memo)});
+  plainText.reserve(size);
+  for (const auto& r : records) {
+    appendField(plainText, r.name);
+    plainText += u',';
+    appendField(plainText, r.address);
+    plainText += u',';
+    appendField(plainText, r.memo);
+    plainText += u"\r\n";
+  }
   if (auto all = toCp932(plainText)) return *all;
 
   // Some character has no code: find it, record by record.

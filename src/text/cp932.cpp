@@ -1,36 +1,54 @@
 #include "text/cp932.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
+#include <cwchar>
+#include <vector>
 
 namespace korobo {
 
 namespace {
 
-// One conversion; stops at the first byte or character that has no counterpart.
+// glibc's wchar_t holds UCS-4, the form iconv converts through: naming it on the Unicode side
+// spares every conversion a step through UTF-8.
+static_assert(sizeof(wchar_t) == 4);
+#ifndef __STDC_ISO_10646__
+#error "wchar_t must hold Unicode code points"
+#endif
+constexpr const char* kUcs4 = "WCHAR_T";
+
+// One iconv descriptor, opened once per thread and direction: opening one costs far more than
+// converting a name with it.
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
   ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    if (ok()) iconv_close(cd_);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
   bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-  // Converts as much as possible; returns the number of input bytes consumed.
-  size_t run(const char* in, size_t inLen, QByteArray& out) {
+  // Converts from the start of in as far as it can; stops at the first byte or character that
+  // has no counterpart (or an incomplete one at the end). Returns the input bytes consumed; out
+  // holds what they became.
+  size_t run(const char* in, size_t inLen, std::vector<char>& out, size_t outGuess) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh start for every text
+    out.resize(outGuess + 16);
     char* inPtr = const_cast<char*>(in);
     size_t inLeft = inLen;
-    char buf[1024];
+    size_t used = 0;
     while (inLeft > 0) {
-      char* outPtr = buf;
-      size_t outLeft = sizeof buf;
+      char* outPtr = out.data() + used;
+      size_t outLeft = out.size() - used;
       const size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-      out.append(buf, static_cast<qsizetype>(sizeof buf - outLeft));
-      if (r == static_cast<size_t>(-1) && errno != E2BIG) break;
+      used = out.size() - outLeft;
+      if (r != static_cast<size_t>(-1)) break;
+      if (errno != E2BIG) break;
+      out.resize(out.size() * 2);
     }
+    out.resize(used);
     return inLen - inLeft;
   }
 
@@ -38,40 +56,94 @@ class Converter {
   iconv_t cd_;
 };
 
-}  // namespace
+Converter& encoder() {
+  thread_local Converter converter("CP932", kUcs4);
+  return converter;
+}
 
-Result<QByteArray> toCp932(const QString& text) {
-  Converter conv("CP932", "UTF-8");
-  if (!conv.ok()) return fail(QStringLiteral("文字コード CP932 が使えません"));
-  const QByteArray utf8 = text.toUtf8();
-  QByteArray out;
-  if (conv.run(utf8.constData(), static_cast<size_t>(utf8.size()), out) !=
-      static_cast<size_t>(utf8.size()))
-    return fail(QStringLiteral("Shift-JIS にできない文字があります: %1").arg(text));
+Converter& decoder() {
+  thread_local Converter converter(kUcs4, "CP932");
+  return converter;
+}
+
+// The code points of a text. An unpaired surrogate becomes '?', as QString::toUtf8 makes it:
+// the bytes stay those of the conversion through UTF-8 this replaces.
+std::vector<char32_t> codePoints(const QString& text) {
+  std::vector<char32_t> out;
+  out.reserve(static_cast<size_t>(text.size()));
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = text[i].unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      out.push_back(QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+      ++i;
+    } else if (QChar::isSurrogate(u)) {
+      out.push_back(U'?');
+    } else {
+      out.push_back(u);
+    }
+  }
   return out;
 }
 
+// QString::fromUcs4 goes through a general decoder at several times the cost of the CP932
+// conversion itself; the code points iconv gives are valid, so this is all it takes.
+QString fromUcs4Bytes(const std::vector<char>& bytes) {
+  const auto* cp = reinterpret_cast<const char32_t*>(bytes.data());
+  const size_t n = bytes.size() / sizeof(char32_t);
+  qsizetype units = 0;
+  for (size_t i = 0; i < n; ++i) units += QChar::requiresSurrogates(cp[i]) ? 2 : 1;
+  QString text(units, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (size_t i = 0; i < n; ++i) {
+    if (QChar::requiresSurrogates(cp[i])) {
+      *out++ = QChar(QChar::highSurrogate(cp[i]));
+      *out++ = QChar(QChar::lowSurrogate(cp[i]));
+    } else {
+      *out++ = QChar(static_cast<char16_t>(cp[i]));
+    }
+  }
+  return text;
+}
+
+// Decodes from the start of bytes as far as CP932 goes; the bytes consumed.
+size_t decodeSome(QByteArrayView bytes, QString& text) {
+  std::vector<char> out;
+  const auto size = static_cast<size_t>(bytes.size());
+  const size_t used = decoder().run(bytes.data(), size, out, size * sizeof(char32_t));
+  text = fromUcs4Bytes(out);
+  return used;
+}
+
+}  // namespace
+
+Result<QByteArray> toCp932(const QString& text) {
+  if (!encoder().ok()) return fail(QStringLiteral("文字コード CP932 が使えません"));
+  const std::vector<char32_t> ucs4 = codePoints(text);
+  const size_t inBytes = ucs4.size() * sizeof(char32_t);
+  std::vector<char> out;
+  if (encoder().run(reinterpret_cast<const char*>(ucs4.data()), inBytes, out, 2 * ucs4.size()) !=
+      inBytes)
+    return fail(QStringLiteral("Shift-JIS にできない文字があります: %1").arg(text));
+  return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
 Result<QString> fromCp932(QByteArrayView bytes) {
-  Converter conv("UTF-8", "CP932");
-  if (!conv.ok()) return fail(QStringLiteral("文字コード CP932 が使えません"));
-  QByteArray out;
-  if (conv.run(bytes.data(), static_cast<size_t>(bytes.size()), out) !=
-      static_cast<size_t>(bytes.size()))
+  if (!decoder().ok()) return fail(QStringLiteral("文字コード CP932 が使えません"));
+  QString text;
+  if (decodeSome(bytes, text) != static_cast<size_t>(bytes.size()))
     return fail(QStringLiteral("Shift-JIS として読めないバイトがあります"));
-  return QString::fromUtf8(out);
+  return text;
 }
 
 QString fromCp932Lossy(QByteArrayView bytes) {
+  if (!decoder().ok()) return QString(bytes.size(), QChar::ReplacementCharacter);
   QString result;
   qsizetype start = 0;
   while (start < bytes.size()) {
-    Converter conv("UTF-8", "CP932");
-    if (!conv.ok()) return QString(bytes.size(), QChar::ReplacementCharacter);
-    QByteArray out;
-    const auto rest = bytes.sliced(start);
-    const size_t used = conv.run(rest.data(), static_cast<size_t>(rest.size()), out);
-    result += QString::fromUtf8(out);
-    start += static_cast<qsizetype>(used);
+    QString part;
+    start += static_cast<qsizetype>(decodeSome(bytes.sliced(start), part));
+    result += part;
     if (start < bytes.size()) {
       result += QChar::ReplacementCharacter;
       ++start;

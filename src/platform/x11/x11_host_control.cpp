@@ -144,13 +144,13 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   // Keys that land in one of our own windows (the preliminary keys go wherever the focus is)
   // are read only after the running handler returns: a ping to ourselves could never be
   // answered in time.
-  const bool ours = target && connection_->windowPid(*target) == static_cast<long>(::getpid());
-  bool canPing = target && !ours && !silent_.contains(*target) &&
-                 connection_->hasProtocol(*target, "_NET_WM_PING");
+  const bool ours =
+      target && connection_->windowPid(target->window) == static_cast<long>(::getpid());
+  bool canPing = target && !ours && !silent_.contains(target->window) && target->answersPing;
   auto waitProcessed = [&] {
     if (canPing) {
-      if (connection_->pingAndWait(*target, kPingTimeout)) return;
-      silent_.insert(*target);
+      if (connection_->pingAndWait(target->window, kPingTimeout)) return;
+      silent_.insert(target->window);
       canPing = false;
     }
     connection_->sync();

@@ -5,9 +5,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace korobo::xlib {
@@ -238,7 +240,7 @@ bool Connection::activate(XWindow window, std::chrono::milliseconds timeout) {
   }
 }
 
-std::optional<XWindow> Connection::focusedClient() {
+std::optional<Connection::Client> Connection::focusedClient() {
   if (!display_) return std::nullopt;
   Window focus = 0;
   int revert = 0;
@@ -246,8 +248,13 @@ std::optional<XWindow> Connection::focusedClient() {
     ErrorTrap trap(display_);
     XGetInputFocus(display_, &focus, &revert);
   }
+  const Atom deleteWindow = atom("WM_DELETE_WINDOW");
+  const Atom ping = atom("_NET_WM_PING");
   for (int hops = 0; focus > PointerRoot && focus != root_ && hops < 64; ++hops) {
-    if (hasProtocol(focus, "WM_DELETE_WINDOW") || hasProtocol(focus, "_NET_WM_PING")) return focus;
+    const auto list = protocols(focus);
+    const bool answersPing = std::find(list.begin(), list.end(), ping) != list.end();
+    if (answersPing || std::find(list.begin(), list.end(), deleteWindow) != list.end())
+      return Client{focus, answersPing};
     const auto parent = parentOf(focus);
     if (!parent) break;
     focus = *parent;
@@ -294,16 +301,27 @@ std::optional<Rect> Connection::frameRect(XWindow window) {
               attributes.height + 2 * attributes.border_width};
 }
 
-bool Connection::hasProtocol(XWindow window, const char* protocolName) {
+std::vector<unsigned long> Connection::protocols(XWindow window) {
   ErrorTrap trap(display_);
-  Atom* protocols = nullptr;
+  Atom* atoms = nullptr;
   int count = 0;
-  if (!XGetWMProtocols(display_, window, &protocols, &count)) return false;
-  XFreeGuard<Atom> guard{protocols};
-  const Atom wanted = atom(protocolName);
-  for (int i = 0; i < count; ++i)
-    if (protocols[i] == wanted) return true;
-  return false;
+  if (!XGetWMProtocols(display_, window, &atoms, &count)) return {};
+  XFreeGuard<Atom> guard{atoms};
+  return std::vector<unsigned long>(atoms, atoms + count);
+}
+
+bool Connection::hasProtocol(XWindow window, const char* protocolName) {
+  const auto list = protocols(window);
+  return std::find(list.begin(), list.end(), atom(protocolName)) != list.end();
+}
+
+bool Connection::hasXTest() {
+  if (!display_) return false;
+  if (!xtest_) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor) != 0;
+  }
+  return *xtest_;
 }
 
 bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) {
@@ -316,33 +334,30 @@ bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) 
     XEvent stale;
     XNextEvent(display_, &stale);
   }
-  {
-    ErrorTrap trap(display_);
-    // The answer comes back to the root window; listen there only while waiting, so that
-    // events do not pile up in between.
-    XSelectInput(display_, root_, SubstructureNotifyMask);
-    // Tells us when the window goes away (Alt+F4), which ends the wait as well.
-    XSelectInput(display_, window, StructureNotifyMask);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = wmProtocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(ping);
-    event.xclient.data.l[1] = CurrentTime;
-    event.xclient.data.l[2] = static_cast<long>(window);
-    event.xclient.data.l[3] = serial;  // clients send the whole message back
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    if (trap.failed()) {  // the window is gone already
-      XSelectInput(display_, root_, NoEventMask);
-      return true;
-    }
-  }
+  // One trap for the whole wait: an error for the requests below (the window is gone already)
+  // comes back ahead of anything that follows them, so the wait sees it without a sync.
+  ErrorTrap trap(display_);
+  // The answer comes back to the root window; listen there only while waiting, so that events
+  // do not pile up in between.
+  XSelectInput(display_, root_, SubstructureNotifyMask);
+  // Tells us when the window goes away (Alt+F4), which ends the wait as well.
+  XSelectInput(display_, window, StructureNotifyMask);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = wmProtocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ping);
+  event.xclient.data.l[1] = CurrentTime;
+  event.xclient.data.l[2] = static_cast<long>(window);
+  event.xclient.data.l[3] = serial;  // clients send the whole message back
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+  // Before the trap goes: its last sync takes the errors of these as well.
   struct Unselect {
     Connection& c;
     XWindow w;
     ~Unselect() {
-      ErrorTrap trap(c.display_);
       XSelectInput(c.display_, w, NoEventMask);
       XSelectInput(c.display_, c.root_, NoEventMask);
     }
@@ -362,6 +377,7 @@ bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) 
           (event.type == UnmapNotify && event.xunmap.window == window))
         return true;
     }
+    if (trap.failedSoFar()) return true;  // the window was gone before the ping reached it
     const int left = millisecondsLeft(deadline);
     if (left == 0) return false;
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};

@@ -50,9 +50,13 @@ class Connection {
   bool activate(XWindow window, std::chrono::milliseconds timeout);
   bool focusIsOn(XWindow window);
 
+  struct Client {
+    XWindow window = 0;
+    bool answersPing = false;  // lists _NET_WM_PING in its WM_PROTOCOLS
+  };
   // The client that holds the keyboard focus, climbed from the focus window to the first
   // ancestor that speaks WM_PROTOCOLS; nothing when the focus is on no window.
-  std::optional<XWindow> focusedClient();
+  std::optional<Client> focusedClient();
 
   // _NET_ACTIVE_WINDOW, else the focus climbed to its child of the root.
   std::optional<XWindow> activeWindow();
@@ -61,6 +65,8 @@ class Connection {
   std::optional<Rect> frameRect(XWindow window);
 
   bool hasProtocol(XWindow window, const char* protocolName);
+  // Whether the server has the XTest extension; asked once.
+  bool hasXTest();
   // The process that owns the window, as it announces itself (_NET_WM_PID).
   std::optional<long> windowPid(XWindow window);
   // A _NET_WM_PING round trip: true once answered, or once the window went away.
@@ -73,10 +79,13 @@ class Connection {
   std::optional<long> cardinalProperty(XWindow window, unsigned long property, unsigned long type);
   std::optional<XWindow> parentOf(XWindow window);
   std::optional<XWindow> findClient(XWindow window, int depth);
+  // The atoms of the window's WM_PROTOCOLS (one request).
+  std::vector<unsigned long> protocols(XWindow window);
 
   _XDisplay* display_ = nullptr;
   XWindow root_ = 0;
   long pingSerial_ = 0;
+  std::optional<bool> xtest_;
 };
 
 }  // namespace korobo::xlib

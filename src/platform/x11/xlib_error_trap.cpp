@@ -18,6 +18,13 @@ int recordError(Display*, XErrorEvent* event) {
 
 using Handler = int (*)(Display*, XErrorEvent*);
 
+// Errors come back in request order, ahead of the reply or event that tells how far the server
+// has got. Once it has answered the last request sent, every error up to it has been read and
+// handled: a sync would only cost a round trip.
+void syncIfOutstanding(Display* display) {
+  if (LastKnownRequestProcessed(display) != NextRequest(display) - 1) XSync(display, False);
+}
+
 }  // namespace
 
 ErrorTrap::ErrorTrap(_XDisplay* display)
@@ -26,14 +33,16 @@ ErrorTrap::ErrorTrap(_XDisplay* display)
       errorsBefore_(errorCount) {}
 
 ErrorTrap::~ErrorTrap() {
-  if (display_) XSync(display_, False);
+  if (display_) syncIfOutstanding(display_);
   XSetErrorHandler(reinterpret_cast<Handler>(previous_));
 }
 
 bool ErrorTrap::failed() {
-  if (display_) XSync(display_, False);
+  if (display_) syncIfOutstanding(display_);
   return errorCount != errorsBefore_;
 }
+
+bool ErrorTrap::failedSoFar() const { return errorCount != errorsBefore_; }
 
 int ErrorTrap::lastErrorCode() const { return lastCode; }
 

@@ -14,8 +14,12 @@ class ErrorTrap {
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
 
-  // Syncs with the server and tells whether any request since the trap was set failed.
+  // Tells whether any request since the trap was set failed, syncing with the server when a
+  // request has not been answered yet.
   bool failed();
+  // Whether an error has been read since the trap was set, without asking the server: errors
+  // of requests still on their way are not counted yet.
+  bool failedSoFar() const;
   int lastErrorCode() const;
 
  private:

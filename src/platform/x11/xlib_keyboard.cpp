@@ -79,13 +79,12 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
                                                 const std::function<void()>& waitProcessed) {
   Display* display = x_.display();
   if (!display) return std::unexpected<std::string>("画面に接続できません");
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+  if (!x_.hasXTest())
     return std::unexpected<std::string>("キー入力の拡張機能 (XTest) がありません");
 
   ErrorTrap trap(display);
-  const Keymap keymap = Keymap::read(display);
-  if (keymap.perCode() < 2) return std::unexpected<std::string>("キーボードの配列を読めません");
+  // Read when a character is to be placed, not for named keys alone: it is a round trip.
+  std::optional<Keymap> keymap;
   const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
 
   std::vector<DownCharacter> downCharacters;
@@ -137,15 +136,20 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           if (mapping && downCharacters.empty()) putBack();
           break;
         }
+        if (!keymap) {
+          keymap = Keymap::read(display);
+          if (keymap->perCode() < 2)
+            return std::unexpected<std::string>("キーボードの配列を読めません");
+        }
         KeySym sym = stroke.keysym;
         // A shortcut names the key, not the case: "%(FM)" is Alt+F, not Alt+Shift+F.
         if (ctrlOrAltHeld > 0 && sym >= XK_A && sym <= XK_Z) sym += XK_a - XK_A;
-        auto place = keymap.find(sym);
+        auto place = keymap->find(sym);
         if (!place) {
           // One spare key at a time: let the target read the previous one first.
           if (mapping) putBack();
-          const KeyCode spare = keymap.spare();
-          mapping = std::make_unique<TemporaryMapping>(display, keymap, spare, sym);
+          const KeyCode spare = keymap->spare();
+          mapping = std::make_unique<TemporaryMapping>(display, *keymap, spare, sym);
           place = KeyPlace{spare, false};
         }
         const bool addShift = place->shifted && shiftHeld == 0 && shiftCode != 0;

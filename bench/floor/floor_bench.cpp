@@ -1,0 +1,169 @@
+// The four measures of korobo against their floors, each anchor measured in the same run, printed
+// as one table (`make bench`):
+//   - start-up to the mapped window with a 1000-friend book and memo file, against a bare Qt
+//     window showing one Japanese label in korobo's font (medians, runs alternated);
+//   - the save of 1000 friends with memos, against a durable plain write of the same bytes of
+//     both files (medians, alternated);
+//   - one key sent to the stand-in host and waited on until processed, against one
+//     `xdotool key` per key and against a bare _NET_WM_PING round trip to the same window;
+//   - korobo's resident size at rest with 1000 friends, against the Japanese bare window.
+// Everything with a display runs on an Xvfb of its own without a window manager.
+//   floor_bench [--runs N] [--keys N] [--xdotool-keys N] [--only startup|save|keys|rss]
+
+#include "book_fixture.h"
+#include "floor_table.h"
+#include "keys_measure.h"
+#include "map_watch.h"
+#include "save_measure.h"
+#include "stats.h"
+#include "window_launch.h"
+
+#include "host_folder.h"
+#include "x_session.h"
+
+#include "friends/friends_book.h"
+#include "friends/memo_file.h"
+#include "platform/x11/x11_host_control.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace korobo;
+using namespace korobo::bench;
+
+namespace {
+
+constexpr const char* kKoroboTitle = "Korobo Ver1.1";
+constexpr const char* kAnchorTitle = "japanese window";
+constexpr const char* kAnchorName = "Japanese bare window";
+
+struct Options {
+  int runs = 21;
+  int keys = 500;
+  int xdotoolKeys = 100;
+  std::string only;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--runs") o.runs = std::atoi(argv[i + 1]);
+    if (flag == "--keys") o.keys = std::atoi(argv[i + 1]);
+    if (flag == "--xdotool-keys") o.xdotoolKeys = std::atoi(argv[i + 1]);
+    if (flag == "--only") o.only = argv[i + 1];
+  }
+  return o;
+}
+
+struct WindowFigures {
+  std::optional<double> koroboMs, anchorMs, koroboMiB, anchorMiB;
+};
+
+// Start-up and resident size, korobo and the anchor taking turns.
+WindowFigures measureWindows(const e2e::HostFolder& folder, const std::filesystem::path& anchor,
+                             const Options& o) {
+  WindowFigures out;
+  MapWatch watch;
+  if (!watch.ok()) return out;
+  const auto korobo = folder.file(QStringLiteral("korobo"));
+  if (o.only.empty() || o.only == "startup") {
+    std::vector<double> k, a;
+    for (int i = 0; i < o.runs; ++i) {
+      const auto kl = launchWindow(watch, korobo, kKoroboTitle, false);
+      const auto al = launchWindow(watch, anchor, kAnchorTitle, false);
+      if (!kl || !al) {
+        std::fprintf(stderr, "start-up: a window did not come\n");
+        return out;
+      }
+      k.push_back(kl->msToMap);
+      a.push_back(al->msToMap);
+    }
+    out.koroboMs = median(k);
+    out.anchorMs = median(a);
+  }
+  if (o.only.empty() || o.only == "rss") {
+    std::vector<double> k, a;
+    for (int i = 0; i < 3; ++i) {
+      const auto kl = launchWindow(watch, korobo, kKoroboTitle, true);
+      const auto al = launchWindow(watch, anchor, kAnchorTitle, true);
+      if (!kl || !al || !kl->idleRssMiB || !al->idleRssMiB) {
+        std::fprintf(stderr, "rss: a window did not come to rest\n");
+        return out;
+      }
+      k.push_back(*kl->idleRssMiB);
+      a.push_back(*al->idleRssMiB);
+    }
+    out.koroboMiB = median(k);
+    out.anchorMiB = median(a);
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parse(argc, argv);
+  const auto anchor = std::filesystem::path(argv[0]).parent_path() / "japanese_window";
+  const bool all = o.only.empty();
+
+  std::optional<SaveTimes> save;
+  if (all || o.only == "save") save = measureSave(o.runs * 3);
+
+  WindowFigures windows;
+  std::optional<KeyTimes> keys;
+  if (all || o.only != "save") {
+    e2e::XSession session(/*windowManager=*/false);
+    if (!session.ok()) {
+      std::fprintf(stderr, "no display: %s\n", session.error().c_str());
+      return 1;
+    }
+    e2e::HostFolder folder;
+    if (!folder.addHost() || !folder.addKorobo()) {
+      std::fprintf(stderr, "korobo or the stand-in host is not built\n");
+      return 1;
+    }
+    folder.write(kFriendsBookName, thousandFriendsBook());
+    folder.write(kMemoFileName, thousandFriendsMemos());
+    // The host runs from the start, as it does for a user: every korobo start then meets it.
+    X11HostControl host;
+    if (!host.start(folder.file(QStringLiteral("Mimitto20.EXE"))) ||
+        !folder.waitForHostLog(QStringLiteral("ready"))) {
+      std::fprintf(stderr, "the stand-in host did not come up\n");
+      return 1;
+    }
+    if (all || o.only == "startup" || o.only == "rss") windows = measureWindows(folder, anchor, o);
+    if (all || o.only == "keys") keys = measureKeys(folder, o.keys, o.xdotoolKeys);
+  }
+
+  std::vector<FloorRow> rows;
+  if (all || o.only == "startup")
+    rows.push_back({"start-up to mapped window, 1000", windows.koroboMs, windows.anchorMs, "ms",
+                    kAnchorName, 1.3, false, ""});
+  if (all || o.only == "save")
+    rows.push_back({"save of 1000 friends with memos",
+                    save ? std::optional(save->koroboMs) : std::nullopt,
+                    save ? std::optional(save->anchorMs) : std::nullopt, "ms",
+                    "write+fsync+rename both, fsync dir", 3.0, false, ""});
+  if (all || o.only == "keys") {
+    const bool xdotool = keys && keys->xdotoolMs;
+    rows.push_back({"one key processed, vs xdotool",
+                    keys ? std::optional(keys->koroboMs) : std::nullopt,
+                    xdotool ? keys->xdotoolMs : std::nullopt, "ms", "one `xdotool key` per key",
+                    25.0, true, keys && !xdotool ? "(xdotool not installed)" : ""});
+    char floor[64] = "";
+    if (keys) std::snprintf(floor, sizeof floor, "(bare XTest key + ping: %.2f ms)", keys->floorMs);
+    rows.push_back({"one key processed, vs ping",
+                    keys ? std::optional(keys->koroboMs) : std::nullopt,
+                    keys ? std::optional(keys->pingMs) : std::nullopt, "ms",
+                    "bare _NET_WM_PING round trip", 2.0, false, floor});
+  }
+  if (all || o.only == "rss")
+    rows.push_back({"RSS at rest, 1000 friends", windows.koroboMiB, windows.anchorMiB, "MiB",
+                    kAnchorName, 1.3, false, ""});
+  printFloorTable(rows);
+  return 0;
+}

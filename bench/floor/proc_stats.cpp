@@ -1,0 +1,55 @@
+#include "proc_stats.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace korobo::bench {
+
+std::optional<double> residentMiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
+  }
+  return std::nullopt;
+}
+
+std::optional<long long> cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string content;
+  if (!std::getline(stat, content)) return std::nullopt;
+  // The command name may hold blanks: the fields are counted from the closing parenthesis.
+  const auto close = content.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(content.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {  // field 3 is the state
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
+bool waitUntilIdle(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
+  auto last = cpuTicks(pid);
+  auto since = Clock::now();
+  while (last && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto now = cpuTicks(pid);
+    if (!now) return false;
+    if (*now != *last) {
+      last = now;
+      since = Clock::now();
+    } else if (Clock::now() - since >= quiet) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace korobo::bench

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "map_watch.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korobo::bench {
+
+struct Launch {
+  double msToMap = 0;                // from the start of the process to its window mapped
+  std::optional<double> idleRssMiB;  // asked for: the resident size once it has come to rest
+};
+
+// Starts a program (as the end-to-end tests start korobo: through setpriv without the right to
+// set the clock), times it to the map of its window with this title, optionally waits until it
+// is idle and takes its resident size, then ends it and waits until the window is gone.
+// Nothing when the window did not come.
+std::optional<Launch> launchWindow(MapWatch& watch, const std::filesystem::path& program,
+                                   const std::string& title, bool idleRss);
+
+}  // namespace korobo::bench
