@@ -107,8 +107,9 @@ bool XSession::startServer() {
     error_ = "Xvfb did not report its display";
     return false;
   }
-  // Built by append: GCC 12 warns falsely (-Wrestrict) about ":" + std::string at -O2.
-  display_ = ":";
+  // Built from a character and an append: GCC 12 warns falsely (-Wrestrict) at -O2 about copying
+  // a literal into the string here.
+  display_.assign(1, ':');
   display_.append(number, 0, number.find('\n'));
   return true;
 }
