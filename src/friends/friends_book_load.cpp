@@ -18,17 +18,19 @@ bool completeAndNotEmpty(const QByteArray& bytes) {
 std::optional<QString> refreshBackup(const std::filesystem::path& bookPath, const QByteArray& bytes,
                                      const BookContents& contents) {
   const auto backupPath = bookPath.parent_path() / toPath(kBackupName);
-  if (bytes.isEmpty() || contents.truncated) {
-    std::error_code ec;
-    if (std::filesystem::exists(backupPath, ec)) {
-      const auto old = readWholeFile(backupPath);
-      if (old && completeAndNotEmpty(*old))
-        return QStringLiteral(
-                   "おともだち帳が空か壊れているので、前のバックアップ（%1）を上書きせずに残し"
-                   "ました。")
-            .arg(kBackupName);
-    }
+  std::optional<QByteArray> old;
+  std::error_code ec;
+  if (std::filesystem::exists(backupPath, ec)) {
+    if (auto read = readWholeFile(backupPath)) old = std::move(*read);
   }
+  if ((bytes.isEmpty() || contents.truncated) && old && completeAndNotEmpty(*old))
+    return QStringLiteral(
+               "おともだち帳が空か壊れているので、前のバックアップ（%1）を上書きせずに残し"
+               "ました。")
+        .arg(kBackupName);
+  // A backup that already holds these very bytes stays as it is: writing it again would change
+  // nothing in it and only hold up the start with two fsyncs.
+  if (old && *old == bytes) return std::nullopt;
   if (auto copied = writeFileAtomically(backupPath, bytes); !copied)
     return QStringLiteral("おともだち帳のバックアップ（%1）を作れませんでした。\n")
                .arg(kBackupName) +

@@ -95,12 +95,31 @@ TEST(StartUpBackup, AnEmptyOrDamagedBookNeverReplacesAGoodBackup) {
   }
 }
 
+// A backup that already holds the book's bytes is not written again, even where it could not be.
+TEST(StartUpBackup, ABackupThatHoldsTheBookAlreadyIsLeftAsItIs) {
+  TempFolder folder;
+  folder.write(kFriendsBookName, kTaro);
+  folder.write(kBackupName, kTaro);
+  const auto lastWeek = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 7);
+  std::filesystem::last_write_time(folder.file(kBackupName), lastWeek);
+  FakePlatform fp{folder.path()};
+  FakeFriendListView view;
+  FriendListEditor editor{view, fp.platform};
+  FileFaultPlan plan(FileFaultOptions().failAlways(FileStep::Open, kBackupName).withError(EROFS));
+  ASSERT_TRUE(editor.load(FriendListEditor::LoadMode::Full));
+  EXPECT_FALSE(plan.fired());
+  EXPECT_EQ(folder.read(kBackupName), kTaro);
+  EXPECT_EQ(std::filesystem::last_write_time(folder.file(kBackupName)), lastWeek);
+  EXPECT_FALSE(editor.notices().join(u'\n').contains(QStringLiteral("バックアップ")));
+}
+
 TEST(StartUpBackup, EachFailedStepKeepsTheOldBackupAndTheStartGoesOn) {
   for (const bool withoutUnnamed : {false, true}) {
     std::vector<StepOn> steps;
     {
       TempFolder folder;
       folder.write(kFriendsBookName, kTaro);
+      folder.write(kBackupName, kHana);
       FakePlatform fp{folder.path()};
       FakeFriendListView view;
       FriendListEditor editor{view, fp.platform};
@@ -110,7 +129,8 @@ TEST(StartUpBackup, EachFailedStepKeepsTheOldBackupAndTheStartGoesOn) {
     }
     int backupSteps = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-      if (steps[i].fileName != kBackupName) continue;
+      // Reading the old backup only decides whether it must be written.
+      if (steps[i].fileName != kBackupName || steps[i].step == FileStep::Read) continue;
       ++backupSteps;
       SCOPED_TRACE(::testing::Message()
                    << steps[i] << (withoutUnnamed ? " without" : " with") << " O_TMPFILE");
