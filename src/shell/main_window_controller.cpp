@@ -81,31 +81,26 @@ void MainWindowController::bindOptionBox(const OptionBox& option) {
   }
 }
 
-void MainWindowController::setOption(WindowOption option, bool on) {
+OptionValue& MainWindowController::valueOf(WindowOption option) {
   switch (option) {
     case WindowOption::KeepInFront:
-      keepInFront(&window_, on);
-      settings_.keepInFront = on;
-      break;
+      return settings_.keepInFront;
     case WindowOption::CloseHostToo:
-      settings_.closeHostToo = on;
-      break;
+      return settings_.closeHostToo;
     case WindowOption::SkipConnectionCheck:
-      settings_.noConnectionCheck = on;
       break;
   }
+  return settings_.noConnectionCheck;
+}
+
+void MainWindowController::setOption(WindowOption option, bool on) {
+  valueOf(option) = on;
+  if (option == WindowOption::KeepInFront) keepInFront(&window_, on);
 }
 
 void MainWindowController::applySettings(const Settings& settings) {
   settings_ = settings;
-  const std::pair<WindowOption, OptionValue> values[] = {
-      {WindowOption::KeepInFront, settings.keepInFront},
-      {WindowOption::CloseHostToo, settings.closeHostToo},
-      {WindowOption::SkipConnectionCheck, settings.noConnectionCheck},
-  };
-  for (const auto& [option, box] : optionBoxes_)
-    for (const auto& [which, value] : values)
-      if (which == option) box->setChecked(isOn(value));
+  for (const auto& [option, box] : optionBoxes_) box->setChecked(isOn(valueOf(option)));
   moveToSettingsPosition(&window_, settings_.left, settings_.top);
 }
 

@@ -79,6 +79,7 @@ class MainWindowController : public QObject {
 
  private:
   void bindOptionBox(const OptionBox& option);
+  OptionValue& valueOf(WindowOption option);
   void setOption(WindowOption option, bool on);
   void callBack();
   void takePicture();
