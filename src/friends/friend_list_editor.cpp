@@ -45,7 +45,18 @@ void FriendListEditor::loadMemos() {
                     memos.error().message);
     return;
   }
-  for (int i = 0; i < table_.count(); ++i) table_.at(i).memo = (*memos)[i];
+  for (int i = 0; i < table_.count(); ++i) table_.at(i).memo = memos->memos[i];
+  table_.setKeptMemos(std::move(memos->unmatched));
+  if (table_.keptMemos().empty()) return;
+  // The host removed or changed a friend whose memo this is; the memo is the user's own text.
+  QStringList whose;
+  for (const MemoRecord& r : table_.keptMemos())
+    whose.append(QStringLiteral("・%1 <%2>: %3").arg(r.name, r.address, r.memo.left(40)));
+  notices_.append(QStringLiteral("おともだち帳に見つからないおともだちのメモが %1 件あります。"
+                                 "消さずに、メモのファイル（%2）の終わりに残しておきます。\n")
+                      .arg(table_.keptMemos().size())
+                      .arg(kMemoFileName) +
+                  whose.join(u'\n'));
 }
 
 void FriendListEditor::checkSaveTargets() {

@@ -44,7 +44,6 @@ class FriendListEditor {
 
   static inline const QString kNewFriendName = QStringLiteral("新しいおともだち");
   static inline const QString kNewFriendAddress = QStringLiteral("new.friend@example.invalid");
-  static inline const QString kNewFriendMemo = QStringLiteral("ここにメモを書いて下さい");
   static inline const QString kDeleteQuestion = QStringLiteral("本当に削除してよろしいですか？");
   static inline const QString kCaption = QStringLiteral("Korobo");
 

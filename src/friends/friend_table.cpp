@@ -31,6 +31,7 @@ void FriendTable::clear() {
   slots_.clear();
   overflow_.clear();
   trailing_.clear();
+  keptMemos_.clear();
 }
 
 void FriendTable::setFromBook(const std::vector<BookRecord>& records) {

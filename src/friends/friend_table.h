@@ -2,6 +2,7 @@
 
 #include "friends/friend_entry.h"
 #include "friends/friends_book.h"
+#include "friends/memo_file.h"
 
 #include <QStringList>
 
@@ -39,6 +40,10 @@ class FriendTable {
   const std::vector<BookRecord>& overflow() const { return overflow_; }
   std::vector<BookRecord>& overflow() { return overflow_; }
 
+  // Memo records that no friend took at the start: written back after the friends' records.
+  const std::vector<MemoRecord>& keptMemos() const { return keptMemos_; }
+  void setKeptMemos(std::vector<MemoRecord> records) { keptMemos_ = std::move(records); }
+
   const QByteArray& trailingBytes() const { return trailing_; }
   void setTrailingBytes(QByteArray bytes) { trailing_ = std::move(bytes); }
 
@@ -50,6 +55,7 @@ class FriendTable {
   std::vector<Slot> slots_;
   std::vector<BookRecord> overflow_;
   QByteArray trailing_;
+  std::vector<MemoRecord> keptMemos_;
 };
 
 }  // namespace korobo

@@ -39,7 +39,7 @@ Result<> saveFriendsBook(const std::filesystem::path& programFolder, FriendTable
   std::vector<BookRecord> records;
   records.reserve(static_cast<std::size_t>(table.count()) + table.overflow().size());
   std::vector<MemoRecord> memos;
-  memos.reserve(static_cast<std::size_t>(table.count()));
+  memos.reserve(static_cast<std::size_t>(table.count()) + table.keptMemos().size());
   for (int i = 0; i < table.count(); ++i) {
     auto record = recordFromFriend(table.at(i), table.originAt(i), i + 1);
     if (!record) return notSaved(record.error().message);
@@ -47,7 +47,8 @@ Result<> saveFriendsBook(const std::filesystem::path& programFolder, FriendTable
     const auto& e = table.at(i);
     memos.push_back({e.name, e.address, e.memo});
   }
-  auto memoBytes = formatMemoFile(memos);
+  memos.insert(memos.end(), table.keptMemos().begin(), table.keptMemos().end());
+  auto memoBytes = formatMemoFile(memos, static_cast<std::size_t>(table.count()));
   if (!memoBytes) return notSaved(memoBytes.error().message);
 
   // The host may have raised counts since the start: take its latest values over.

@@ -121,14 +121,18 @@ QStringList parseMemoFile(QByteArrayView bytes) {
   return memos;
 }
 
-QStringList matchMemos(const std::vector<MemoRecord>& records,
-                       const std::vector<MemoRecord>& friends) {
-  QStringList memos;
+MemoMatch matchMemos(const std::vector<MemoRecord>& records,
+                     const std::vector<MemoRecord>& friends) {
+  MemoMatch match;
+  QStringList& memos = match.memos;
   memos.reserve(static_cast<qsizetype>(friends.size()));
   std::vector<bool> taken(records.size(), false);
   std::vector<std::size_t> unmatched;
   for (std::size_t i = 0; i < friends.size(); ++i) {
-    if (i < records.size() && records[i].address == asStored(friends[i].address)) {
+    // One of the two may have been changed by the host since the save: the record stays at its
+    // place unless both differ.
+    if (i < records.size() && (records[i].address == asStored(friends[i].address) ||
+                               records[i].name == asStored(friends[i].name))) {
       memos.append(records[i].memo);
       taken[i] = true;
     } else {
@@ -136,20 +140,26 @@ QStringList matchMemos(const std::vector<MemoRecord>& records,
       unmatched.push_back(i);
     }
   }
-  if (unmatched.empty()) return memos;
 
-  // Out of step: by name and address, each record to one friend at most, first come first.
-  QMultiHash<QPair<QString, QString>, std::size_t> byKey;
-  for (std::size_t r = records.size(); r-- > 0;)
-    if (!taken[r]) byKey.insert({records[r].name, records[r].address}, r);
-  for (const std::size_t i : unmatched) {
-    const QPair<QString, QString> key{asStored(friends[i].name), asStored(friends[i].address)};
-    auto it = byKey.find(key);
-    if (it == byKey.end()) continue;
-    memos[static_cast<qsizetype>(i)] = records[*it].memo;
-    byKey.erase(it);
+  if (!unmatched.empty()) {
+    // Out of step: by name and address, each record to one friend at most, first come first.
+    QMultiHash<QPair<QString, QString>, std::size_t> byKey;
+    for (std::size_t r = records.size(); r-- > 0;)
+      if (!taken[r]) byKey.insert({records[r].name, records[r].address}, r);
+    for (const std::size_t i : unmatched) {
+      const QPair<QString, QString> key{asStored(friends[i].name), asStored(friends[i].address)};
+      auto it = byKey.find(key);
+      if (it == byKey.end()) continue;
+      memos[static_cast<qsizetype>(i)] = records[*it].memo;
+      taken[*it] = true;
+      byKey.erase(it);
+    }
   }
-  return memos;
+
+  for (std::size_t r = 0; r < records.size(); ++r)
+    if (!taken[r] && !records[r].memo.isEmpty() && records[r].memo != kNewFriendMemo)
+      match.unmatched.push_back(records[r]);
+  return match;
 }
 
 namespace {
@@ -167,7 +177,7 @@ void appendField(QString& out, const QString& value) {
 
 }  // namespace
 
-Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records) {
+Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records, std::size_t keptFrom) {
   QByteArray out;
   qsizetype size = 0;
   for (const auto& r : records) size += r.name.size() + r.address.size() + r.memo.size() + 10;
@@ -187,6 +197,7 @@ Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& r = records[i];
     auto memo = toCp932(field(r.memo));
+    if (!memo && i >= keptFrom) memo = toCp932Lenient(field(r.memo));
     if (!memo)
       return fail(
           QStringLiteral("%1番目のおともだち「%2」のメモに Shift-JIS にできない文字があります。")
@@ -198,8 +209,8 @@ Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records) {
   return out;
 }
 
-Result<QStringList> readMemoFile(const std::filesystem::path& programFolder,
-                                 const std::vector<MemoRecord>& friends) {
+Result<MemoMatch> readMemoFile(const std::filesystem::path& programFolder,
+                               const std::vector<MemoRecord>& friends) {
   const auto path = memoFilePath(programFolder);
   std::error_code ec;
   if (!createIfMissing(path) && !std::filesystem::exists(path, ec)) return matchMemos({}, friends);

@@ -35,21 +35,34 @@ std::vector<MemoRecord> parseMemoRecords(QByteArrayView bytes);
 QStringList parseMemoFile(QByteArrayView bytes);
 // The file's bytes; fails with a Japanese message when a memo has a character without a CP932
 // code. Names and addresses are for a human reader only: a character without a code is written
-// as "?".
-Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records);
+// as "?". Records from keptFrom on were read from the file and matched no friend: the user cannot
+// edit them, so a damaged character in them (read as U+FFFD) is written as "?" too.
+Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records,
+                                  std::size_t keptFrom = static_cast<std::size_t>(-1));
 
-// The memo of each friend (name and address; memo unused): record i when its address is friend
-// i's, else the first record not given to another friend whose name and address are the
-// friend's, else the empty memo. Texts compare as the file holds them (a character without a
-// CP932 code as "?").
-QStringList matchMemos(const std::vector<MemoRecord>& records,
-                       const std::vector<MemoRecord>& friends);
+// Each friend's memo, and the records that no friend took.
+struct MemoMatch {
+  QStringList memos;
+  // In file order; only records whose memo holds something of the user's (not empty, not the
+  // new friend's placeholder), so that keeping them never keeps nothing.
+  std::vector<MemoRecord> unmatched;
+};
+
+// The memo of each friend (name and address; memo unused): record i when its name or its
+// address is friend i's (the host may have changed one of them), else the first record not given
+// to another friend whose name and address are both the friend's, else the empty memo. Texts
+// compare as the file holds them (a character without a CP932 code as "?").
+MemoMatch matchMemos(const std::vector<MemoRecord>& records,
+                     const std::vector<MemoRecord>& friends);
 
 // Creates the file empty when missing (a failure to create is left to the caller's check of the
 // folder), then reads it and gives each friend its memo by matchMemos. Fails only when an
 // existing file cannot be read.
-Result<QStringList> readMemoFile(const std::filesystem::path& programFolder,
-                                 const std::vector<MemoRecord>& friends);
+Result<MemoMatch> readMemoFile(const std::filesystem::path& programFolder,
+                               const std::vector<MemoRecord>& friends);
+
+// The memo a friend added in the program starts with; a record holding only it is nothing lost.
+inline const QString kNewFriendMemo = QStringLiteral("ここにメモを書いて下さい");
 std::filesystem::path memoFilePath(const std::filesystem::path& programFolder);
 
 // Field value of the escaped form and back (exposed for tests).

@@ -133,7 +133,7 @@ TEST_F(KoroboTest, SaveKilledAtAnyMomentKeepsEveryFriendsOwnMemo) {
         ++outOfStep;
         break;
       }
-    const QStringList found = matchMemos(memoRecords, friends);
+    const QStringList found = matchMemos(memoRecords, friends).memos;
     for (std::size_t i = 0; i < friends.size(); ++i)
       EXPECT_EQ(found[static_cast<qsizetype>(i)], memoOf(friends[i].name))
           << friends[i].name.toStdString();

@@ -94,6 +94,33 @@ TEST_F(FriendListEditorTest, FullLoadBacksUpReadsMemosAndShowsTheFirstFriend) {
   EXPECT_TRUE(fp.log.isEmpty());  // no dialog
 }
 
+TEST_F(FriendListEditorTest, AMemoSurvivesTheHostsChangesAndASaveKeepsMemosOfNoFriend) {
+  // The host's own address book changed たろう's address; じろう was deleted there.
+  const FriendEntry taro = friendNamed(QStringLiteral("たろう"), QStringLiteral("taro@example.jp"),
+                                       3, QStringLiteral("ねこ好き"));
+  const FriendEntry hana = friendNamed(QStringLiteral("はなこ"), QStringLiteral("hana@example.jp"),
+                                       1, QStringLiteral("花が好き"));
+  const FriendEntry jiro = friendNamed(QStringLiteral("じろう"), QStringLiteral("jiro@example.jp"),
+                                       2, QStringLiteral("犬好き"));
+  FriendEntry moved = taro;
+  moved.address = QStringLiteral("new@example.jp");
+  folder.write(kFriendsBookName, bookOf({moved, hana}));
+  folder.write(kMemoFileName, memoFileOf({taro, jiro, hana}));
+
+  for (int start = 0; start < 2; ++start) {
+    ASSERT_TRUE(editor.load(FriendListEditor::LoadMode::Full));
+    ASSERT_EQ(editor.table().count(), 2);
+    EXPECT_EQ(editor.table().at(0).memo, QStringLiteral("ねこ好き"));
+    EXPECT_EQ(editor.table().at(1).memo, QStringLiteral("花が好き"));
+    // One notice names the memo kept for nobody.
+    ASSERT_EQ(editor.notices().filter(QStringLiteral("犬好き")).size(), 1) << start;
+    ASSERT_TRUE(editor.save());
+    FriendEntry savedTaro = taro;
+    savedTaro.address = moved.address;
+    EXPECT_EQ(folder.read(kMemoFileName), memoFileOf({savedTaro, hana, jiro})) << start;
+  }
+}
+
 TEST_F(FriendListEditorTest, FirstStartCreatesTheMemoFileEmpty) {
   folder.write(kFriendsBookName,
                bookOf({friendNamed(QStringLiteral("a"), QStringLiteral("a"), 0)}));

@@ -108,12 +108,13 @@ TEST(MemoFile, FewerOrMoreRecordsThanFriends) {
   struct Case {
     int friends;
     QStringList memos;
+    std::size_t kept;  // surplus records, handed back to be written after the friends
   };
   const Case cases[] = {
-      {0, {}},
-      {1, {QStringLiteral("m1")}},
-      {2, {QStringLiteral("m1"), QStringLiteral("m2")}},
-      {4, {QStringLiteral("m1"), QStringLiteral("m2"), QString(), QString()}},
+      {0, {}, 2},
+      {1, {QStringLiteral("m1")}, 1},
+      {2, {QStringLiteral("m1"), QStringLiteral("m2")}, 0},
+      {4, {QStringLiteral("m1"), QStringLiteral("m2"), QString(), QString()}, 0},
   };
   for (const auto& c : cases) {
     const std::vector<MemoRecord> all = {person(u"a", "x"), person(u"b", "y"), person(u"c", "z"),
@@ -121,7 +122,8 @@ TEST(MemoFile, FewerOrMoreRecordsThanFriends) {
     const auto memos =
         readMemoFile(folder.path(), std::vector<MemoRecord>(all.begin(), all.begin() + c.friends));
     ASSERT_TRUE(memos);
-    EXPECT_EQ(*memos, c.memos) << c.friends;
+    EXPECT_EQ(memos->memos, c.memos) << c.friends;
+    EXPECT_EQ(memos->unmatched.size(), c.kept) << c.friends;
   }
 }
 
@@ -129,7 +131,7 @@ TEST(MemoFile, MissingFileIsCreatedEmpty) {
   TempFolder folder;
   const auto memos = readMemoFile(folder.path(), {person(u"a", "x"), person(u"b", "y")});
   ASSERT_TRUE(memos);
-  EXPECT_EQ(*memos, (QStringList{QString(), QString()}));
+  EXPECT_EQ(memos->memos, (QStringList{QString(), QString()}));
   EXPECT_TRUE(folder.exists(kMemoFileName));
   EXPECT_TRUE(folder.read(kMemoFileName).isEmpty());
 }
@@ -163,17 +165,32 @@ TEST(MatchMemos, ByPositionWhileInStepElseByNameAndAddress) {
     const char* what;
     std::vector<MemoRecord> records, friends;
     QStringList memos;
+    std::vector<MemoRecord> unmatched = {};
   };
   const Case cases[] = {
       {"in step", {taro, hana}, {taro, hana}, {taro.memo, hana.memo}},
-      // A renamed friend is still found at its place by its address.
+      // The host changed one of name and address: the record stays at its place.
       {"renamed", {taro}, {person(u"太郎", "taro@a")}, {taro.memo}},
+      {"address changed by the host",
+       {taro, hana},
+       {person(u"たろう", "new@a"), hana},
+       {taro.memo, hana.memo}},
       // The book was reordered, the memo file was not (or the other way round).
       {"reordered", {taro, hana, jiro}, {jiro, taro, hana}, {jiro.memo, taro.memo, hana.memo}},
       {"friend added", {taro, hana}, {taro, jiro, hana}, {taro.memo, QString(), hana.memo}},
-      {"friend deleted", {taro, hana, jiro}, {taro, jiro}, {taro.memo, jiro.memo}},
-      // Changed address at another place: no record is this friend's.
-      {"address changed", {taro, hana}, {hana, person(u"たろう", "new@a")}, {hana.memo, QString()}},
+      // A memo whose friend is gone is handed back, never dropped.
+      {"friend deleted", {taro, hana, jiro}, {taro, jiro}, {taro.memo, jiro.memo}, {hana}},
+      {"both changed at another place",
+       {taro, hana},
+       {hana, person(u"太郎", "new@a")},
+       {hana.memo, QString()},
+       {taro}},
+      // Nothing of the user's in it: nothing to keep.
+      {"empty and placeholder memos",
+       {person(u"a", "a@a"),
+        MemoRecord{QStringLiteral("b"), QStringLiteral("b@a"), kNewFriendMemo}},
+       {jiro},
+       {QString()}},
       {"no file", {}, {taro}, {QString()}},
       // Two records for one name and address: each goes to one friend only, the one at its
       // place first.
@@ -182,7 +199,16 @@ TEST(MatchMemos, ByPositionWhileInStepElseByNameAndAddress) {
        {hana, taro, taro},
        {QString(), QStringLiteral("二人目"), taro.memo}},
   };
-  for (const auto& c : cases) EXPECT_EQ(matchMemos(c.records, c.friends), c.memos) << c.what;
+  const auto texts = [](const std::vector<MemoRecord>& records) {
+    QStringList out;
+    for (const auto& r : records) out << r.name + u'|' + r.address + u'|' + r.memo;
+    return out;
+  };
+  for (const auto& c : cases) {
+    const MemoMatch match = matchMemos(c.records, c.friends);
+    EXPECT_EQ(match.memos, c.memos) << c.what;
+    EXPECT_EQ(texts(match.unmatched), texts(c.unmatched)) << c.what;
+  }
 }
 
 TEST(MatchMemos, FindsFriendsWhoseTextsTheFileCannotHold) {
@@ -195,9 +221,9 @@ TEST(MatchMemos, FindsFriendsWhoseTextsTheFileCannotHold) {
                                      {friends[1].name, friends[1].address, QStringLiteral("m1")}});
   ASSERT_TRUE(bytes);
   const auto records = parseMemoRecords(*bytes);
-  EXPECT_EQ(matchMemos(records, friends),
+  EXPECT_EQ(matchMemos(records, friends).memos,
             (QStringList{QStringLiteral("m0"), QStringLiteral("m1")}));
   const std::vector<MemoRecord> swapped = {friends[1], friends[0]};
-  EXPECT_EQ(matchMemos(records, swapped),
+  EXPECT_EQ(matchMemos(records, swapped).memos,
             (QStringList{QStringLiteral("m1"), QStringLiteral("m0")}));
 }
