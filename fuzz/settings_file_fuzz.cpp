@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A double quote ends a quoted field; U+FFFD stands for bytes that were not CP932.
   for (const QString* v : {&s.left, &s.top})
     if (v->contains(u'"') || v->contains(QChar::ReplacementCharacter)) return 0;
+  for (const OptionValue* o : {&s.keepInFront, &s.closeHostToo, &s.noConnectionCheck})
+    if (o->text().contains(QChar::ReplacementCharacter)) return 0;
   if (parseSettings(formatSettings(s)) != s) std::abort();
   return 0;
 }

@@ -10,19 +10,18 @@ namespace {
 
 constexpr int kFieldCount = 6;
 
-OptionValue optionFrom(const QString& field) {
-  if (field.isEmpty()) return std::nullopt;
-  return field == QStringLiteral("1");
-}
-
-QString optionText(OptionValue option) {
-  if (!option) return {};
-  return *option ? QStringLiteral("1") : QStringLiteral("0");
+// An option's text as it was read: quoted, unless it holds a double quote, which only a bare
+// field can (and a bare field holds no comma). A byte that was not CP932 (read as U+FFFD)
+// cannot be given back and becomes "?".
+QString optionField(const OptionValue& option) {
+  QString text = option.text();
+  text.replace(QChar::ReplacementCharacter, u'?');
+  return text.contains(u'"') ? text : quotedField(text);
 }
 
 // Options never set since a first start stay empty and are written without quotes.
-QString optionalField(OptionValue option) {
-  return option ? quotedField(optionText(option)) : QString();
+QString optionalField(const OptionValue& option) {
+  return option.isSet() ? optionField(option) : QString();
 }
 
 }  // namespace
@@ -40,10 +39,10 @@ Settings parseSettings(const QByteArray& bytes) {
     while (f.size() < kFieldCount) f.append(QString());  // a short last record
     s = Settings{f[0],
                  f[1],
-                 optionFrom(f[2]),
-                 optionFrom(f[3]),
+                 OptionValue::fromText(f[2]),
+                 OptionValue::fromText(f[3]),
                  f[4] == QStringLiteral("0") ? WindowMode::Compact : WindowMode::Full,
-                 optionFrom(f[5])};
+                 OptionValue::fromText(f[5])};
   }
   return s;
 }
@@ -62,7 +61,7 @@ QByteArray formatSettings(const Settings& s) {
       {quotedField(s.left), quotedField(s.top), optionalField(s.keepInFront),
        optionalField(s.closeHostToo),
        quotedField(s.windowMode == WindowMode::Compact ? QStringLiteral("0") : QStringLiteral("1")),
-       quotedField(optionText(s.noConnectionCheck))});
+       optionField(s.noConnectionCheck)});
   // The values are digits and option flags; CP932 always has them.
   auto bytes = toCp932(line);
   return bytes ? *bytes : line.toLatin1();

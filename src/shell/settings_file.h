@@ -16,10 +16,27 @@ inline const QString kSettingsFileName = QStringLiteral("TOMOMEMO.INI");
 // Which main window was in use when the program ended ("1" and "0" in the file).
 enum class WindowMode { Full, Compact };
 
-// An option box: on, off, or never set since a first start ("1", "0" or nothing in the file; any
-// other text reads as off).
-using OptionValue = std::optional<bool>;
-inline bool isOn(OptionValue option) { return option.value_or(false); }
+// An option box's value as the file holds it: "1" (on), "0" (off), nothing (never set since a
+// first start), or any other text, which reads as off and is written back as it was until the
+// box is clicked.
+class OptionValue {
+ public:
+  OptionValue() = default;
+  OptionValue(bool on) : text_(on ? QStringLiteral("1") : QStringLiteral("0")) {}
+  static OptionValue fromText(QString text) {
+    OptionValue v;
+    v.text_ = std::move(text);
+    return v;
+  }
+  bool isOn() const { return text_ == u"1"; }
+  bool isSet() const { return !text_.isEmpty(); }
+  const QString& text() const { return text_; }
+  friend bool operator==(const OptionValue&, const OptionValue&) = default;
+
+ private:
+  QString text_;
+};
+inline bool isOn(const OptionValue& option) { return option.isOn(); }
 
 // The six fields in file order. left and top stay number text (" 1500", twips) as the exit
 // writes them; they are only read back to place the window.

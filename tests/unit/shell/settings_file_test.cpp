@@ -48,15 +48,25 @@ TEST(SettingsFile, ReadsTheLastRecord) {
       // A short last record: its missing fields are empty.
       {"\"1\",\"2\",\"1\",\"1\",\"0\",\"1\"\r\n\" 7\",\" 8\"\r\n",
        {u" 7"_qs, u" 8"_qs, {}, {}, Full, {}}},
-      // Blanks inside quotes stay: " 1" is not "1", so that option is off.
+      // Blanks inside quotes stay: " 1" is not "1", so that option is off, its text kept.
       {"\" 0\",\" 0\",\" 1\",\"1 \",\"0\",\"1\"\r\n",
-       {u" 0"_qs, u" 0"_qs, false, false, Compact, true}},
+       {u" 0"_qs, u" 0"_qs, OptionValue::fromText(u" 1"_qs), OptionValue::fromText(u"1 "_qs),
+        Compact, true}},
       // Bare fields, no final line end.
       {"15, 30 ,1,0,0,1", {u"15"_qs, u"30"_qs, true, false, Compact, true}},
       // Only "0" is the compact window.
       {"1,2,,,\"2\",\"0\"", {u"1"_qs, u"2"_qs, {}, {}, Full, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(parseSettings(QByteArray(c.bytes)), c.expected) << c.bytes;
+}
+
+TEST(SettingsFile, AnOptionTextOtherThanOneOrZeroReadsAsOffAndIsWrittenBackAsItWas) {
+  const QByteArray bytes = "\" 0\",\" 0\",\" 1\",\"yes\",\"1\",\"1 \"\r\n";
+  const Settings s = parseSettings(bytes);
+  EXPECT_FALSE(isOn(s.keepInFront));
+  EXPECT_FALSE(isOn(s.closeHostToo));
+  EXPECT_FALSE(isOn(s.noConnectionCheck));
+  EXPECT_EQ(formatSettings(s), bytes);
 }
 
 TEST(SettingsFile, MissingFileIsCreatedEmpty) {
