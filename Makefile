@@ -28,7 +28,7 @@ bench: deps
 # make install HOST=<the host's folder>: korobo into that folder and a desktop menu entry for it.
 install: build
 	@test -n "$(HOST)" || { echo "make install HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }
-	@bash scripts/install-korobo.sh install "$(HOST)" $(BUILD)
+	@bash scripts/install-korobo.sh install "$(HOST)" "$(BUILD)"
 
 uninstall:
 	@test -n "$(HOST)" || { echo "make uninstall HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox x11-utils xauth
   fonts-noto-cjk
-  clang-format
+  clang-format desktop-file-utils
   clang libclang-rt-14-dev
 )
 # The Win32 stand-in host and Wine for the tests under Wine. Where they cannot be installed the

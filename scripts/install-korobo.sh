@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Puts korobo into a host folder and adds a desktop menu entry that starts it there; uninstall
-# takes away exactly what install added (listed in a manifest beside the entry).
-#   install-korobo.sh install <host folder> [build dir]
+# takes away exactly what install added (files and the folders made for them, listed in a
+# manifest), and leaves the shared mimeinfo.cache refreshed rather than removed.
+#   install-korobo.sh install <host folder> [build dir]   (the CMake build tree, default build)
 #   install-korobo.sh uninstall <host folder>
 set -euo pipefail
 
@@ -18,6 +19,13 @@ entry="$data/applications/$id.desktop"
 icon="$data/icons/hicolor/scalable/apps/$id.svg"
 manifest="$data/korobo/$id.manifest"
 
+# mimeinfo.cache is shared with every other application: rewrite it from what is there now.
+refresh_desktop_database() {
+  if [ -d "$data/applications" ] && command -v update-desktop-database >/dev/null; then
+    update-desktop-database "$data/applications" 2>/dev/null || true
+  fi
+}
+
 # An Exec argument: quoted, with \ " ` $ escaped inside the quotes and once more as a desktop
 # entry string, and % doubled.
 exec_quote() {
@@ -30,10 +38,20 @@ case "$action" in
     [ -d "$host" ] || { echo "install-korobo: $host is not a folder" >&2; exit 1; }
     ls "$host" | grep -qix 'mimitto20.exe' ||
       echo "install-korobo: warning: no Mimitto20.EXE in $host" >&2
-    case "$build" in /*) src="$build/korobo" ;; *) src="$root/$build/korobo" ;; esac
+    case "$build" in /*) ;; *) build="$root/$build" ;; esac
+    # Where src/shell/CMakeLists.txt builds the program.
+    src="$build/src/shell/korobo"
     [ -x "$src" ] || { echo "install-korobo: $src is missing; run make build first" >&2; exit 1; }
-    mkdir -p "$data/applications" "$(dirname "$icon")" "$(dirname "$manifest")"
-    : >"$manifest.new"
+    # Folders are noted with a trailing / so that uninstall can take away the ones made here;
+    # those noted by an earlier install were made by it and stay noted.
+    made=()
+    [ -f "$manifest" ] && mapfile -t made < <(grep '/$' "$manifest")
+    for dir in "$data/applications" "$(dirname "$icon")" "$(dirname "$manifest")"; do
+      d=$dir
+      while [ ! -d "$d" ]; do made+=("$d/"); d=$(dirname "$d"); done
+      mkdir -p "$dir"
+    done
+    { [ ${#made[@]} -eq 0 ] || printf '%s\n' "${made[@]}"; } >"$manifest.new"
     install -m 0755 "$src" "$host/korobo.new" && mv -f "$host/korobo.new" "$host/korobo"
     echo "$host/korobo" >>"$manifest.new"
     install -m 0644 "$root/share/korobo.svg" "$icon"
@@ -54,16 +72,20 @@ case "$action" in
     mv -f "$entry.new" "$entry"
     echo "$entry" >>"$manifest.new"
     mv -f "$manifest.new" "$manifest"
-    command -v update-desktop-database >/dev/null &&
-      update-desktop-database "$data/applications" 2>/dev/null || true
+    refresh_desktop_database
     echo "Korobo: $host/korobo をインストールしました（メニュー: $entry）"
     ;;
   uninstall)
     [ -f "$manifest" ] || { echo "install-korobo: nothing installed for $host" >&2; exit 1; }
     while IFS= read -r file; do
-      [ -n "$file" ] && rm -f -- "$file"
+      case "$file" in '' | */) ;; *) rm -f -- "$file" ;; esac
     done <"$manifest"
+    # A folder sorts before every path inside it, so reversed the deepest come first.
+    mapfile -t made < <(grep '/$' "$manifest" | LC_ALL=C sort -r)
     rm -f -- "$manifest"
+    refresh_desktop_database
+    # Only empty ones go: anything another program put there since keeps its folder.
+    for dir in "${made[@]}"; do rmdir -- "$dir" 2>/dev/null || true; done
     rmdir "$(dirname "$manifest")" 2>/dev/null || true
     echo "Korobo: $host から取り除きました"
     ;;

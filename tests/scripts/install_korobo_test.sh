@@ -1,36 +1,72 @@
 #!/usr/bin/env bash
-# install-korobo.sh puts korobo and a menu entry in place, and uninstall takes away exactly that.
+# make install / make uninstall with the built tree: the real korobo goes into the host folder
+# with a valid menu entry, and uninstall takes away exactly what install added.
+#   install_korobo_test.sh <build dir> [korobo as CMake built it]
 set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 <build dir> [korobo binary]" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data"
-mkdir -p "$XDG_DATA_HOME/applications" "$work/build" "$work/host folder %1"
-printf '#!/bin/sh\n' >"$work/build/korobo"
-chmod +x "$work/build/korobo"
-host="$work/host folder %1"
-printf 'MZ' >"$host/Mimitto20.EXE"
-echo "user's own" >"$XDG_DATA_HOME/applications/other.desktop"
-before=$(cd "$work" && find . | sort)
+build=$(realpath -- "$1")
+korobo=${2:-$build/src/shell/korobo}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-bash "$root/scripts/install-korobo.sh" install "$host" "$work/build" >/dev/null
-cmp -s "$work/build/korobo" "$host/korobo" || fail "korobo not copied"
-[ -x "$host/korobo" ] || fail "korobo not executable"
-entry=$(ls "$XDG_DATA_HOME"/applications/korobo-*.desktop)
-grep -qx 'Exec="'"$work"'/host folder %%1/korobo"' "$entry" || fail "Exec line: $(grep Exec "$entry")"
-grep -qx "Path=$host" "$entry" || fail "Path line"
-icon=$(grep '^Icon=' "$entry" | cut -d= -f2)
-[ -f "$XDG_DATA_HOME/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon missing"
-# Installing twice is the same as once.
-bash "$root/scripts/install-korobo.sh" install "$host" "$work/build" >/dev/null
-[ "$(ls "$XDG_DATA_HOME"/applications/korobo-*.desktop | wc -l)" = 1 ] || fail "two entries"
+[ -f "$korobo" ] || fail "$korobo is not built"
+for tool in desktop-file-validate update-desktop-database make; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
+done
 
-bash "$root/scripts/install-korobo.sh" uninstall "$host" >/dev/null
-after=$(cd "$work" && find . | sort)
-# Folders made for the entry may stay; every file is as before.
-diff <(echo "$before" | grep -v '/icons\|/korobo$') <(echo "$after" | grep -v '/icons\|/korobo$') ||
-  fail "uninstall left or removed something"
-[ ! -e "$host/korobo" ] || fail "korobo left in the host folder"
-[ -z "$(find "$XDG_DATA_HOME/icons" -type f 2>/dev/null)" ] || fail "icon left"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+apps="$XDG_DATA_HOME/applications"
+cache="$apps/mimeinfo.cache"
+host="$work/host folder %1"
+mkdir -p "$apps" "$host"
+printf 'MZ' >"$host/Mimitto20.EXE"
+# Another application's entry, with a type so that it is listed in mimeinfo.cache.
+printf '%s\n' '[Desktop Entry]' Type=Application Name=Other 'Exec=other %u' \
+  'MimeType=x-scheme-handler/other;' >"$apps/other.desktop"
+
+# Every path with its kind and mode, and every file's content; the shared cache is checked below.
+snapshot() {
+  cd "$work"
+  find . -path "./${cache#"$work/"}" -prune -o -printf '%y %m %p\n' | LC_ALL=C sort
+  find . -path "./${cache#"$work/"}" -prune -o -type f -exec sha1sum {} + | LC_ALL=C sort
+}
+before=$(snapshot)
+
+# Runs the install-korobo.sh line of `make <target>` as make would, without the build step that
+# make install first runs: ctest runs inside this build tree, which must not be rebuilt under it.
+run_make() {
+  local line
+  line=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -n --no-print-directory -C "$root" "$1" \
+    HOST="$host" BUILD="$build" | grep 'scripts/install-korobo\.sh') ||
+    fail "make $1 does not run scripts/install-korobo.sh"
+  [ "$(wc -l <<<"$line")" = 1 ] || fail "make $1 runs install-korobo.sh more than once"
+  [ "$1" != install ] || [[ $line == *"$build"* ]] || fail "make install ignores BUILD: $line"
+  (cd "$root" && eval "$line") >/dev/null || fail "make $1 failed: $line"
+}
+
+run_make install
+cmp -s "$korobo" "$host/korobo" || fail "the built korobo was not copied"
+[ "$(stat -c %a "$host/korobo")" = 755 ] || fail "korobo mode $(stat -c %a "$host/korobo")"
+entry=$(ls "$apps"/korobo-*.desktop)
+id=$(basename "$entry" .desktop)
+# Some errors still exit 0 ("will be fatal in the future"), so any message fails.
+out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
+grep -qx 'Exec="'"$work"'/host folder %%1/korobo"' "$entry" ||
+  fail "Exec line: $(grep Exec "$entry")"
+grep -qx "Path=$host" "$entry" || fail "Path line"
+[ -f "$XDG_DATA_HOME/icons/hicolor/scalable/apps/$id.svg" ] || fail "icon missing"
+# Installing twice is the same as once.
+run_make install
+[ "$(ls "$apps"/korobo-*.desktop | wc -l)" = 1 ] || fail "two entries"
+# As a cache written while the entry declared a type would be: uninstall must rewrite the cache
+# from what is left, neither keeping this line nor deleting the cache.
+echo "x-scheme-handler/korobo=$id.desktop;" >>"$cache"
+
+run_make uninstall
+diff <(echo "$before") <(snapshot) >&2 || fail "uninstall left, changed or removed something"
+grep -qx 'x-scheme-handler/other=other.desktop;' "$cache" ||
+  fail "mimeinfo.cache lost other.desktop"
+! grep -q "$id" "$cache" || fail "mimeinfo.cache still names $id"
 echo "1 passed, 0 failed"
