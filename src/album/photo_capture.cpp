@@ -33,12 +33,10 @@ Result<> savePicture(const fs::path& folder, const QString& name, const QImage& 
 Result<QImage> takePicture(Platform& platform, HostCommands& host) {
   host.enterProgramFolder();
   // Through the host steps, so that a host still coming up is waited for.
-  if (!host.activateHost())
-    return fail(cannotTake(QStringLiteral("Mimittoのウィンドウが見つからない")));
-
-  // At once, with no pause: the activated host is the foreground window.
-  const auto window = platform.capture.foregroundWindow();
-  if (!window) return fail(cannotTake(QStringLiteral("手前のウィンドウがわからない")));
+  // The window activated, not the one the window manager names active: it may not have
+  // caught up yet, and then names our own window.
+  const auto window = host.activateHost();
+  if (!window) return fail(cannotTake(QStringLiteral("Mimittoのウィンドウが見つからない")));
   const auto rect = platform.capture.outerRect(*window);
   if (!rect || rect->width() <= 0 || rect->height() <= 0)
     return fail(cannotTake(QStringLiteral("ウィンドウの大きさがわからない")));

@@ -10,7 +10,7 @@
 namespace korobo {
 
 // Takes a photograph of the host window: makes the host folder current, activates the window
-// whose title begins with "Mimi", grabs the foreground window with its frame, puts the image on
+// whose title begins with "Mimi", grabs that window with its frame, puts the image on
 // the clipboard and saves it as PICTURE/yymmddhhmmss.BMP (the folder found ignoring case and
 // created when missing; a picture of the same second is replaced).
 //

@@ -13,7 +13,6 @@ namespace korobo {
 class Capture {
  public:
   virtual ~Capture() = default;
-  virtual std::optional<WindowId> foregroundWindow() = 0;
   // The window's outer rectangle on the screen, frame and title bar included.
   virtual Result<QRect> outerRect(WindowId window) = 0;
   // The pixels of the outer rectangle.

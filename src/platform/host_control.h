@@ -39,8 +39,20 @@ class HostControl {
   virtual bool waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) = 0;
 
   // Brings the top-level window whose title equals titlePrefix, or else begins with it, to the
-  // front with the keyboard focus. Fails when no window qualifies or the focus does not move.
-  virtual Result<> activate(const QString& titlePrefix) = 0;
+  // front with the keyboard focus, and names it. Fails when no window qualifies or the focus does
+  // not move.
+  virtual Result<WindowId> activate(const QString& titlePrefix) = 0;
+
+  // Why the last start ended in an error before it showed a window (its exit status and the last
+  // lines of its error output), once; nothing when no start did.
+  virtual std::optional<QString> takeStartFailure() = 0;
+
+  // Whether the keyboard focus is in one of this program's own windows.
+  virtual bool focusIsOurs() = 0;
+
+  // Whether no window qualifies for activate(titlePrefix) any more and the process behind the
+  // window activated last has ended.
+  virtual bool hostGone(const QString& titlePrefix) = 0;
 
   // Types the keys into the focused window and returns once they have been processed.
   virtual Result<> sendKeys(const KeySequence& keys) = 0;

@@ -14,27 +14,32 @@ Result<> HostCommands::startHost() {
 
 Result<> HostCommands::awaitStart() {
   HostControl& host = p_.host;
-  if (!host.startInFlight()) return {};
-  if (!host.hasWindow(kHostTitlePrefix)) {
-    bool shown = false;
-    {
-      const WaitNotice notice(p_.dialogs, kWaitingForHost);
-      shown = host.waitForWindow(kHostTitlePrefix, kHostWindowTimeout);
+  if (host.startInFlight()) {
+    if (!host.hasWindow(kHostTitlePrefix)) {
+      bool shown = false;
+      {
+        const WaitNotice notice(p_.dialogs, kWaitingForHost);
+        shown = host.waitForWindow(kHostTitlePrefix, kHostWindowTimeout);
+      }
+      if (!shown) {
+        // The next command starts the host again and waits for that start.
+        host.settleStarts(std::chrono::milliseconds(0));
+        return fail(host.takeStartFailure().value_or(kHostWindowMissing));
+      }
     }
-    if (!shown) {
-      // The next command starts the host again and waits for that start.
-      host.settleStarts(std::chrono::milliseconds(0));
-      return fail(kHostWindowMissing);
-    }
+    host.settleStarts(kStartSettleTimeout);
   }
-  host.settleStarts(kStartSettleTimeout);
+  // A start that ended in an error at once: say why now rather than that no window came.
+  if (auto failure = host.takeStartFailure(); failure && !host.hasWindow(kHostTitlePrefix))
+    return fail(*failure);
   return {};
 }
 
-Result<> HostCommands::activateHost() {
+Result<WindowId> HostCommands::activateHost() {
   KOROBO_TRY(awaitStart());
-  if (!p_.host.activate(kHostTitlePrefix)) return fail(kHostWindowMissing);
-  return {};
+  auto window = p_.host.activate(kHostTitlePrefix);
+  if (!window) return fail(kHostWindowMissing);
+  return *window;
 }
 
 Result<> HostCommands::closeHost() {
@@ -64,10 +69,16 @@ void HostCommands::enterProgramFolder() {
 
 Result<> HostCommands::bringUpHost(int preliminaryCount) {
   KOROBO_TRY(startHost());
-  // These go to whichever window has the focus; the host is activated only afterwards.
-  for (int i = 0; i < preliminaryCount; ++i) KOROBO_TRY(sendKeyString(kPreliminaryKeys));
+  // Meant for our own focused window: a host that came up meanwhile has the focus, and keys
+  // of ours must never reach it (or any other program) unasked.
+  for (int i = 0; i < preliminaryCount; ++i) {
+    KOROBO_TRY(awaitStart());
+    if (!p_.host.focusIsOurs()) break;
+    KOROBO_TRY(sendKeyString(kPreliminaryKeys));
+  }
   enterProgramFolder();
-  return activateHost();
+  KOROBO_TRY(activateHost());
+  return {};
 }
 
 Result<> HostCommands::runHostCommand(QStringView keyString) {

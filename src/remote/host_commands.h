@@ -25,6 +25,8 @@ inline const QString kWaitingForHost = QStringLiteral("Mimittoの起動を待っ
 // seconds), and how long a host started again may take to hand over to the one running and end.
 inline constexpr std::chrono::milliseconds kHostWindowTimeout{20000};
 inline constexpr std::chrono::milliseconds kStartSettleTimeout{3000};
+// How long a closed host may take to be gone before it is started again regardless, seconds.
+inline constexpr double kHostCloseTimeout = 15.0;
 
 // The host sequences every remote-control button, the exit and the sub-windows share. Each step
 // returns the failure with a short Japanese text that callers may show as it is.
@@ -39,16 +41,16 @@ class HostCommands {
   // really closed.
   Result<> closeHost();
 
-  // Start, "%{DOWN}" twice, program folder current, activate, the command's keys. Stops at the
-  // first failing step.
+  // Start, "%{DOWN}" twice (only into our own focused window), program folder current,
+  // activate, the command's keys. Stops at the first failing step.
   Result<> runHostCommand(QStringView keyString);
 
   // The part of runHostCommand before the command's keys, with "%{DOWN}" sent
   // preliminaryCount times (the mail to a friend sends it once).
   Result<> bringUpHost(int preliminaryCount);
 
-  // Brings the window whose title is, or begins with, "Mimi" to the front.
-  Result<> activateHost();
+  // Brings the window whose title is, or begins with, "Mimi" to the front, and names it.
+  Result<WindowId> activateHost();
 
   // Parses the key string (nothing is typed when it is malformed) and types it with wait.
   Result<> sendKeyString(QStringView keyString);
@@ -58,7 +60,8 @@ class HostCommands {
 
   // Nothing is typed or activated while a host start is in flight: a host that had no window
   // yet is waited for (with a notice), and a host started again is given time to hand over to
-  // the one running and end.
+  // the one running and end. A start that ended in an error before any host window fails with
+  // why.
   Result<> awaitStart();
 
   // Makes the program folder the current folder, so relative names resolve there.

@@ -24,7 +24,8 @@ void mailToSelectedFriendWithInputMethod(HostCommands& host,
                                          const std::optional<QString>& address) {
   if (!address) return;
   Platform& p = host.platform();
-  Result<> r = host.activateHost();
+  Result<> r;
+  if (auto window = host.activateHost(); !window) r = passUp(std::move(window));
   if (r) r = typeNewMail(host, *address);
   if (!r) {
     p.dialogs.notify(r.error().message);

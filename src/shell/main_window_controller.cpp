@@ -129,9 +129,19 @@ void MainWindowController::exit() {
 }
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease)
-    for (const auto& [label, box] : toggleLabels_)
-      if (watched == label) toggle(box);
+  for (const auto& [label, box] : toggleLabels_) {
+    if (watched != label) continue;
+    // A label's Click: the left button released over it, once for a double-click too (the
+    // release that ends a double-click is not a second click).
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+      doubleClickedLabel_ = label;
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+      if (std::exchange(doubleClickedLabel_, nullptr) != label &&
+          label->rect().contains(mouse->position().toPoint()))
+        toggle(box);
+    }
+  }
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

@@ -95,6 +95,7 @@ class MainWindowController : public QObject {
   bool mailOnDoubleClick_;
   std::vector<std::pair<WindowOption, QCheckBox*>> optionBoxes_;
   std::vector<std::pair<QLabel*, QCheckBox*>> toggleLabels_;
+  QLabel* doubleClickedLabel_ = nullptr;
   std::unique_ptr<FriendListWidget> listView_;
   std::unique_ptr<FriendListEditor> editor_;
   CallBack callBack_;

@@ -105,6 +105,11 @@ void OYATSUED::connectHandlers() {
     // Return key; a double click has already loaded the file through its click.
     if (QGuiApplication::mouseButtons() == Qt::NoButton) File1_Click();
   });
+  // Choosing with the arrow keys loads the file as a click does; a click loads through its own
+  // signal, so a change made with a button down is left to it.
+  connect(file1_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
+    if (current && QGuiApplication::mouseButtons() == Qt::NoButton) File1_Click();
+  });
   connect(text1_, &QLineEdit::textChanged, this, &OYATSUED::Text1_Change);
   connect(text3_, &QLineEdit::textChanged, this, &OYATSUED::Text3_Change);
   connect(text4_, &QLineEdit::textChanged, this, &OYATSUED::Text4_Change);
@@ -210,6 +215,8 @@ void OYATSUED::showFolderFiles() {
 }
 
 void OYATSUED::fillFiles() {
+  // Filling the list chooses nothing.
+  const QSignalBlocker quiet(file1_);
   file1_->clear();
   const auto files = QDir(fileFolder_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& file : files)
@@ -292,16 +299,22 @@ void OYATSUED::leave() {
 
     // Not running means nothing to close; the restart below still follows.
     (void)host_.closeHost();
-    waitOneSecondYielding();
+    waitForTheHostToClose();
     if (auto r = host_.startHost(); !r) platform_.dialogs.notify(r.error().message);
   });
   // Once the leave has ended, so that the editor can be opened and left again from there.
   if (left && showMain_) showMain_();
 }
 
-void OYATSUED::waitOneSecondYielding() {
+void OYATSUED::waitForTheHostToClose() {
+  // A host still closing takes the new start for a second instance, which ends at once: no
+  // host at all. So the start waits, yielding, until the old host's window and process are
+  // gone (a second at least, as ever; bounded, for a host that does not close).
   const double start = platform_.clock.seconds();
-  while (platform_.clock.seconds() - start < 1.0) {
+  for (;;) {
+    const double waited = platform_.clock.seconds() - start;
+    if (waited >= kHostCloseTimeout) break;
+    if (waited >= 1.0 && platform_.host.hostGone(kHostTitlePrefix)) break;
     QCoreApplication::processEvents();
     platform_.clock.sleepFor(0.01);
   }

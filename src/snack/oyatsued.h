@@ -73,7 +73,7 @@ class OYATSUED : public QWidget {
   void showModel();
   void reportError(const QString& text);
   void leave();
-  void waitOneSecondYielding();
+  void waitForTheHostToClose();
 
   Platform& platform_;
   HostCommands& host_;

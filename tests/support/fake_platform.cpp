@@ -2,6 +2,8 @@
 
 #include "platform/files.h"
 
+#include <utility>
+
 namespace korobo::test {
 
 Result<> FakeHostControl::start(const std::filesystem::path& executable) {
@@ -26,10 +28,20 @@ bool FakeHostControl::waitForWindow(const QString& titlePrefix, std::chrono::mil
   return hostRunning;
 }
 
-Result<> FakeHostControl::activate(const QString& titlePrefix) {
+Result<WindowId> FakeHostControl::activate(const QString& titlePrefix) {
   log_.append(QStringLiteral("activate ") + titlePrefix);
   if (!hostRunning) return fail(QStringLiteral("no window"));
-  return {};
+  return hostWindow;
+}
+
+std::optional<QString> FakeHostControl::takeStartFailure() {
+  return std::exchange(startFailure, {});
+}
+
+bool FakeHostControl::hostGone(const QString&) {
+  if (closingChecks == 0) return true;
+  --closingChecks;
+  return false;
 }
 
 Result<> FakeHostControl::sendKeys(const KeySequence& keys) {
@@ -98,11 +110,6 @@ QString FakeDialogs::openFile(const QString&, const QString& pattern, const QStr
   const QString f = files.front();
   files.pop_front();
   return f;
-}
-
-std::optional<WindowId> FakeCapture::foregroundWindow() {
-  log_.append(QStringLiteral("foreground"));
-  return foreground;
 }
 
 Result<QRect> FakeCapture::outerRect(WindowId window) {

@@ -24,7 +24,10 @@ class FakeHostControl : public HostControl {
   explicit FakeHostControl(CallLog& log) : log_(log) {}
 
   Result<> start(const std::filesystem::path& executable) override;  // "start <file name>"
-  Result<> activate(const QString& titlePrefix) override;            // "activate <prefix>"
+  Result<WindowId> activate(const QString& titlePrefix) override;    // "activate <prefix>"
+  std::optional<QString> takeStartFailure() override;                // not logged
+  bool focusIsOurs() override { return ownFocus; }                   // not logged
+  bool hostGone(const QString& titlePrefix) override;                // not logged
   Result<> sendKeys(const KeySequence& keys) override;  // "keys <notation>" / "text <literal>"
   std::optional<WindowId> findWindow(const QString& exactTitle) override;  // "find <title>"
   bool hasWindow(const QString& titlePrefix) override;            // hostRunning, not logged
@@ -42,7 +45,11 @@ class FakeHostControl : public HostControl {
   bool inFlight = false;
   bool sendFails = false;
   QMap<QString, WindowId> windows;  // exact titles that findWindow knows
-  std::vector<KeySequence> sent;    // the parsed sequences, for event-level checks
+  WindowId hostWindow = 7;          // what activate names
+  std::optional<QString> startFailure;
+  bool ownFocus = true;
+  int closingChecks = 0;          // hostGone answers false this many times, then true
+  std::vector<KeySequence> sent;  // the parsed sequences, for event-level checks
   // Called with every sequence sent, to deliver it somewhere (the focused widget, in GUI tests).
   std::function<void(const KeySequence&)> onSend;
 
@@ -109,12 +116,10 @@ class FakeCapture : public Capture {
  public:
   explicit FakeCapture(CallLog& log) : log_(log) {}
 
-  std::optional<WindowId> foregroundWindow() override;       // "foreground"
   Result<QRect> outerRect(WindowId window) override;         // "rect <id>"
   Result<QImage> grab(WindowId window) override;             // "grab <id>"
   Result<> setClipboardImage(const QImage& image) override;  // "clipboard <w>x<h>"
 
-  std::optional<WindowId> foreground = 7;
   QRect rect{10, 20, 64, 48};
   bool grabFails = false;
   bool clipboardFails = false;

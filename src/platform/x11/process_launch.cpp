@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <linux/close_range.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 
 extern char** environ;
@@ -169,40 +170,27 @@ Result<ProcessWatch> launchDetached(const LaunchPlan& plan) {
   const std::string program = plan.program.string();
   const std::string folder = plan.workingFolder.string();
 
-  // report: the grandchild's id (from the middle child), then an exec errno (from the
-  // grandchild) or end of file once it has run. go: closed by us once we hold a pidfd, so that
-  // the process the pidfd names is surely the one we started.
+  // The error output goes to a file in memory, not a pipe: Wine's background processes keep
+  // inherited pipes open for seconds, and nobody has to read it unless the start fails.
+  const int errorOutput = ::memfd_create("korobo-host-stderr", MFD_CLOEXEC);
+  // report: an exec errno from the child, or end of file once it has run.
   int report[2];
-  int go[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return fail(launchError(name, errno));
-  if (::pipe2(go, O_CLOEXEC) != 0) {
+  if (::pipe2(report, O_CLOEXEC) != 0) {
     const int err = errno;
-    ::close(report[0]);
-    ::close(report[1]);
+    if (errorOutput >= 0) ::close(errorOutput);
     return fail(launchError(name, err));
   }
 
-  const pid_t middle = ::fork();
-  if (middle < 0) {
+  // Our own child, in a session of its own: we learn how it ended, and reap it then.
+  const pid_t child = ::fork();
+  if (child < 0) {
     const int err = errno;
-    for (int fd : {report[0], report[1], go[0], go[1]}) ::close(fd);
+    for (int fd : {report[0], report[1], errorOutput})
+      if (fd >= 0) ::close(fd);
     return fail(launchError(name, err));
   }
-  if (middle == 0) {
-    // Middle child: a new session, then the program in a grandchild that init (or a
-    // subreaper) adopts, so that nobody has to reap it.
-    ::close(go[1]);
+  if (child == 0) {
     ::setsid();
-    const pid_t grandchild = ::fork();
-    if (grandchild != 0) {
-      if (grandchild > 0) {
-        [[maybe_unused]] ssize_t w = ::write(report[1], &grandchild, sizeof grandchild);
-      }
-      ::_exit(grandchild < 0 ? 1 : 0);
-    }
-    char byte = 0;
-    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
-    }
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -211,7 +199,7 @@ Result<ProcessWatch> launchDetached(const LaunchPlan& plan) {
     if (null >= 0) {
       ::dup2(null, 0);
       ::dup2(null, 1);
-      ::dup2(null, 2);
+      ::dup2(errorOutput >= 0 ? errorOutput : null, 2);
       if (null > 2) ::close(null);
     }
     // Nothing else of ours leaks into the host (the report pipe closes on exec as well).
@@ -225,21 +213,14 @@ Result<ProcessWatch> launchDetached(const LaunchPlan& plan) {
     ::_exit(127);
   }
   ::close(report[1]);
-  ::close(go[0]);
-  int status = 0;
-  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-  }
-  pid_t grandchild = 0;
-  const bool gotPid = readFully(report[0], &grandchild, sizeof grandchild);
-  // The grandchild waits on the go pipe, so it is still there to be opened.
-  ProcessWatch watch(gotPid ? grandchild : 0, gotPid ? ProcessWatch::open(grandchild) : -1);
-  ::close(go[1]);
+  ProcessWatch watch(child, ProcessWatch::open(child), errorOutput);
   int childErrno = 0;
-  const bool execFailed = gotPid && readFully(report[0], &childErrno, sizeof childErrno);
+  const bool execFailed = readFully(report[0], &childErrno, sizeof childErrno);
   ::close(report[0]);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !gotPid)
-    return fail(QStringLiteral("%1 を起動できません").arg(name));
-  if (execFailed) return fail(launchError(name, childErrno));
+  if (execFailed) {
+    (void)watch.exitStatus();  // reaps it
+    return fail(launchError(name, childErrno));
+  }
   return watch;
 }
 

@@ -38,9 +38,9 @@ Result<LaunchPlan> planLaunch(
     const std::vector<std::filesystem::path>& wineLocations,
     const std::vector<std::filesystem::path>& wine32Markers = defaultWine32Markers());
 
-// Starts the plan in a new session, detached (nobody has to reap it), stdin/stdout/stderr on
-// /dev/null, and hands back a watch on the started process. Fails when the program cannot be
-// executed.
+// Starts the plan as our child in a new session, stdin and stdout on /dev/null, its error output
+// kept in memory, and hands back a watch on the started process (which reaps it once it has
+// ended, and tells how it ended). Fails when the program cannot be executed.
 Result<ProcessWatch> launchDetached(const LaunchPlan& plan);
 
 }  // namespace korobo

@@ -2,15 +2,20 @@
 
 #include <sys/types.h>
 
+#include <optional>
+#include <string>
+
 namespace korobo {
 
-// Follows a process that was started detached (not our child) until it ends. Holds a pidfd, so
-// that a recycled process id can never be taken for it; where the kernel has no pidfd, the id is
-// watched instead.
+// Follows a process that was started here until it ends, and keeps how it ended. Holds a
+// pidfd, so that a recycled process id can never be taken for it; where the kernel has no pidfd,
+// the id is watched instead. A process that is our child is reaped once it has ended; any other
+// is only watched.
 class ProcessWatch {
  public:
   ProcessWatch() = default;
-  ProcessWatch(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+  ProcessWatch(pid_t pid, int pidfd, int errorOutput = -1)
+      : pid_(pid), pidfd_(pidfd), errorOutput_(errorOutput) {}
   ~ProcessWatch();
   ProcessWatch(ProcessWatch&& other) noexcept;
   ProcessWatch& operator=(ProcessWatch&& other) noexcept;
@@ -23,9 +28,16 @@ class ProcessWatch {
   pid_t pid() const { return pid_; }
   bool running() const;
 
+  // Once ended (a child of ours only): its exit code, or 128 + the signal that ended it.
+  std::optional<int> exitStatus() const;
+  // The last lines of what it wrote to its error output (when that was kept), at most maxLines.
+  std::string errorTail(int maxLines) const;
+
  private:
   pid_t pid_ = 0;
   int pidfd_ = -1;
+  int errorOutput_ = -1;  // a memfd the process writes its error output to
+  mutable std::optional<int> status_;
 };
 
 }  // namespace korobo

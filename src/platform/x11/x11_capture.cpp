@@ -10,8 +10,6 @@
 
 namespace korobo {
 
-std::optional<WindowId> X11Capture::foregroundWindow() { return x_.activeWindow(); }
-
 Result<QRect> X11Capture::outerRect(WindowId window) {
   const auto rect = x_.frameRect(window);
   if (!rect) return fail(QStringLiteral("ウィンドウの位置を読めません"));

@@ -8,13 +8,12 @@ namespace xlib {
 class Connection;
 }
 
-// Foreground window and its frame from Xlib; pixels and clipboard through Qt (needs a
+// A window's frame from Xlib; pixels and clipboard through Qt (needs a
 // QGuiApplication on the same display).
 class X11Capture : public Capture {
  public:
   explicit X11Capture(xlib::Connection& connection) : x_(connection) {}
 
-  std::optional<WindowId> foregroundWindow() override;
   Result<QRect> outerRect(WindowId window) override;
   Result<QImage> grab(WindowId window) override;
   Result<> setClipboardImage(const QImage& image) override;

@@ -73,8 +73,29 @@ Result<> X11HostControl::start(const std::filesystem::path& executable) {
   return {};
 }
 
+namespace {
+
+// Why a start ended before it showed a window, for the user: its status and its last words.
+QString startFailure(const ProcessWatch& process, int status) {
+  const QString how = status > 128 ? QStringLiteral("シグナル %1 で終了").arg(status - 128)
+                                   : QStringLiteral("終了コード %1").arg(status);
+  QString text = QStringLiteral("Mimittoを起動できませんでした（%1）。").arg(how);
+  const std::string tail = process.errorTail(5);
+  if (!tail.empty()) text += u'\n' + QString::fromLocal8Bit(tail);
+  return text;
+}
+
+}  // namespace
+
 void X11HostControl::updateStarts() {
-  std::erase_if(starts_, [](const Start& s) { return !s.process.running(); });
+  std::erase_if(starts_, [this](const Start& s) {
+    if (s.process.running()) return false;
+    // A start handed over to a host already running ends with 0; an error before any window
+    // of its own is why the user waits in vain.
+    if (const auto status = s.process.exitStatus(); !s.settled && status && *status != 0)
+      startFailure_ = startFailure(s.process, *status);
+    return true;
+  });
   bool pending = false;
   for (const Start& s : starts_) pending = pending || !s.settled;
   if (!pending || !connection_->isOpen()) return;
@@ -123,14 +144,31 @@ bool X11HostControl::waitForWindow(const QString& titlePrefix, std::chrono::mill
   }
 }
 
-Result<> X11HostControl::activate(const QString& titlePrefix) {
+std::optional<QString> X11HostControl::takeStartFailure() {
+  updateStarts();
+  return std::exchange(startFailure_, std::nullopt);
+}
+
+bool X11HostControl::focusIsOurs() {
+  if (!connection_->isOpen()) return false;
+  const auto focused = connection_->focusedClient();
+  return focused && connection_->windowPid(focused->window) == static_cast<long>(::getpid());
+}
+
+bool X11HostControl::hostGone(const QString& titlePrefix) {
+  return !hasWindow(titlePrefix) && !activatedOwner_.running();
+}
+
+Result<WindowId> X11HostControl::activate(const QString& titlePrefix) {
   if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
   const auto window = windowByTitle(titlePrefix);
   if (!window) return fail(QStringLiteral("「%1」のウィンドウが見つかりません").arg(titlePrefix));
   if (!connection_->activate(window->window, kActivationTimeout))
     return fail(QStringLiteral("「%1」のウィンドウを前面にできませんでした")
                     .arg(QString::fromStdString(window->title)));
-  return {};
+  if (const auto pid = connection_->windowPid(window->window); pid && *pid > 0)
+    activatedOwner_ = ProcessWatch(static_cast<pid_t>(*pid), ProcessWatch::open(*pid));
+  return window->window;
 }
 
 Result<> X11HostControl::sendKeys(const KeySequence& keys) {

@@ -22,7 +22,10 @@ class X11HostControl : public HostControl {
   bool startInFlight() override;
   void settleStarts(std::chrono::milliseconds timeout) override;
   bool waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) override;
-  Result<> activate(const QString& titlePrefix) override;
+  Result<WindowId> activate(const QString& titlePrefix) override;
+  std::optional<QString> takeStartFailure() override;
+  bool focusIsOurs() override;
+  bool hostGone(const QString& titlePrefix) override;
   Result<> sendKeys(const KeySequence& keys) override;
   std::optional<WindowId> findWindow(const QString& exactTitle) override;
 
@@ -36,11 +39,15 @@ class X11HostControl : public HostControl {
   };
   // The window activate(titlePrefix) takes: the exact title first, else the first it begins.
   std::optional<xlib::TopLevel> windowByTitle(const QString& titlePrefix);
-  // Forgets starts that have ended; marks those that show a window of their own as settled.
+  // Forgets starts that have ended (keeping why one ended in an error before it showed a
+  // window); marks those that show a window of their own as settled.
   void updateStarts();
 
   std::unique_ptr<xlib::Connection> connection_;
   std::vector<Start> starts_;
+  std::optional<QString> startFailure_;
+  // The process behind the window activated last, watched until it ends.
+  ProcessWatch activatedOwner_;
   // Windows that let a ping go unanswered: they are not kept waiting on again.
   std::unordered_set<unsigned long> silent_;
 };

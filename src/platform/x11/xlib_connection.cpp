@@ -273,22 +273,6 @@ std::optional<XWindow> Connection::rootChildOf(XWindow window) {
   return std::nullopt;
 }
 
-std::optional<XWindow> Connection::activeWindow() {
-  if (!display_) return std::nullopt;
-  if (windowManagerRunning() && windowManagerSupports("_NET_ACTIVE_WINDOW")) {
-    const auto active = cardinalProperty(root_, atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
-    if (active && *active != 0) return static_cast<XWindow>(*active);
-  }
-  Window focus = 0;
-  int revert = 0;
-  {
-    ErrorTrap trap(display_);
-    XGetInputFocus(display_, &focus, &revert);
-  }
-  if (focus <= PointerRoot || focus == root_) return std::nullopt;
-  return rootChildOf(focus);
-}
-
 std::optional<Rect> Connection::frameRect(XWindow window) {
   const auto frame = rootChildOf(window);
   if (!frame) return std::nullopt;

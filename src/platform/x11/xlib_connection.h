@@ -58,8 +58,6 @@ class Connection {
   // ancestor that speaks WM_PROTOCOLS; nothing when the focus is on no window.
   std::optional<Client> focusedClient();
 
-  // _NET_ACTIVE_WINDOW, else the focus climbed to its child of the root.
-  std::optional<XWindow> activeWindow();
   // The child of the root that holds the window: the window manager's frame, or the window.
   std::optional<XWindow> rootChildOf(XWindow window);
   std::optional<Rect> frameRect(XWindow window);

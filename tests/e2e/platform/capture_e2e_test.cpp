@@ -10,7 +10,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRasterWindow>
 #include <QSet>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +38,8 @@ class CaptureTest : public ::testing::TestWithParam<bool> {
   std::unique_ptr<X11Capture> capture;
 };
 
-TEST_P(CaptureTest, GrabsTheForegroundWindowWithItsFrame) {
-  ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
-  const auto window = capture->foregroundWindow();
+TEST_P(CaptureTest, GrabsTheActivatedWindowWithItsFrame) {
+  const auto window = host->activate(QStringLiteral("Mimi"));
   ASSERT_TRUE(window);
   const auto hostWindow = host->findWindow(QStringLiteral("Mimitto2001"));
   ASSERT_TRUE(hostWindow);
@@ -47,7 +48,7 @@ TEST_P(CaptureTest, GrabsTheForegroundWindowWithItsFrame) {
   ASSERT_TRUE(rect) << rect.error().message.toStdString();
   const auto clientRect = capture->outerRect(*hostWindow);
   ASSERT_TRUE(clientRect);
-  // Whichever window the foreground names (client or frame), the outer rectangle is the same.
+  // Whichever window names it (client or frame), the outer rectangle is the same.
   EXPECT_EQ(*rect, *clientRect);
   // The stand-in's client area is 520 x 460 unless its layout needs more.
   if (session.hasWindowManager()) {
@@ -71,6 +72,29 @@ TEST_P(CaptureTest, GrabsTheForegroundWindowWithItsFrame) {
 
   ASSERT_TRUE(capture->setClipboardImage(*image));
   EXPECT_EQ(QGuiApplication::clipboard()->image().size(), image->size());
+}
+
+// Right after an activation the window manager may still name the window that had the focus
+// (ours): the picture is of the window activated, every time.
+TEST_P(CaptureTest, TwentyCapturesInARowAreEachTheHostsFrame) {
+  QRasterWindow own;
+  own.setTitle(QStringLiteral("Korobo Ver1.1"));
+  own.resize(300, 170);
+  own.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+  const auto hostWindow = host->findWindow(QStringLiteral("Mimitto2001"));
+  ASSERT_TRUE(hostWindow);
+  const auto hostFrame = capture->outerRect(*hostWindow);
+  ASSERT_TRUE(hostFrame);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(host->activate(QStringLiteral("Korobo Ver1.1"))) << i;
+    const auto window = host->activate(QStringLiteral("Mimi"));
+    ASSERT_TRUE(window) << i;
+    const auto image = capture->grab(*window);
+    ASSERT_TRUE(image) << i;
+    EXPECT_EQ(image->size(), hostFrame->size()) << i;
+    EXPECT_EQ(*capture->outerRect(*window), *hostFrame) << i;
+  }
 }
 
 TEST_P(CaptureTest, OuterRectOfAWindowThatIsGoneFails) {

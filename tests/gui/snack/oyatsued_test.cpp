@@ -274,6 +274,21 @@ TEST_F(OyatsuedTest, LoadEditAndWriteChangesOnlyTheSnackFields) {
   EXPECT_TRUE(fp.log.isEmpty()) << fp.log.join(u'|').toStdString();
 }
 
+TEST_F(OyatsuedTest, ChoosingAFileWithTheArrowKeysLoadsIt) {
+  host.write(QStringLiteral("a.pac"), snackFile({.count = 3, .length = 2100}));
+  host.write(QStringLiteral("b.pac"), snackFile({.count = 9, .length = 2100}));
+  enterFolder(hostFolderItem());
+  auto* files = find<QListWidget>("File1");
+  EXPECT_EQ(text("Text1"), QString());  // listing the folder loads nothing
+  clickFile(QStringLiteral("a.pac"));
+  EXPECT_EQ(text("Text1"), QStringLiteral(" 3"));
+  QTest::keyClick(files, Qt::Key_Down);
+  EXPECT_EQ(files->currentItem()->text(), QStringLiteral("b.pac"));
+  EXPECT_EQ(text("Text1"), QStringLiteral(" 9"));
+  QTest::keyClick(files, Qt::Key_Up);
+  EXPECT_EQ(text("Text1"), QStringLiteral(" 3"));
+}
+
 TEST_F(OyatsuedTest, AnUnlimitedCountCannotBeEdited) {
   host.write(QStringLiteral("snack.pac"), snackFile({.count = 255}));
   enterFolder(hostFolderItem());
@@ -318,6 +333,26 @@ TEST_F(OyatsuedTest, ExitButtonClosesRestartsTheHostAndShowsMain) {
   editor.show();
   EXPECT_EQ(text("Text3"), QString());
   EXPECT_EQ(find<QComboBox>("Combo1")->currentIndex(), -1);
+}
+
+// The restart waits for a host still closing (its window or process still there), bounded.
+TEST_F(OyatsuedTest, TheRestartWaitsUntilTheOldHostIsGone) {
+  const struct {
+    int closingChecks;
+    double minSeconds, maxSeconds;
+  } cases[] = {{0, 1.0, 1.1}, {250, 3.5, 3.6}, {1 << 30, 15.0, 15.1}};
+  for (const auto& c : cases) {
+    fp.log.clear();
+    fp.host.closingChecks = c.closingChecks;
+    const double before = fp.clock.seconds();
+    QTest::mouseClick(find<QPushButton>("Command4"), Qt::LeftButton);
+    // Nothing after the start moves the clock.
+    const double startedAfter = fp.clock.seconds() - before;
+    EXPECT_EQ(fp.log, kExitCalls) << c.closingChecks;
+    EXPECT_GE(startedAfter, c.minSeconds) << c.closingChecks;
+    EXPECT_LT(startedAfter, c.maxSeconds) << c.closingChecks;
+    editor.show();
+  }
 }
 
 TEST_F(OyatsuedTest, ClosingByTheFrameRunsTheExitWithoutEndingTheApplication) {

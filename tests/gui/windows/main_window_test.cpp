@@ -159,6 +159,41 @@ TEST_F(MainWindowTest, CaptionsToggleTheirBoxesExceptTheNoConnectionCheck) {
   EXPECT_EQ(main->settings().noConnectionCheck, OptionValue(true));
 }
 
+TEST_F(MainWindowTest, ACaptionTogglesOnlyForALeftClickAndOnceForADoubleClick) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->start());
+  auto* caption = child<QLabel>(main.get(), "Label11");
+  auto* box = child<QCheckBox>(main.get(), "Check2");
+  // What a widget receives for a double-click (QTest::mouseDClick sends the double-click alone).
+  const auto doubleClick = [caption] {
+    QTest::mousePress(caption, Qt::LeftButton);
+    QTest::mouseRelease(caption, Qt::LeftButton);
+    QTest::mouseDClick(caption, Qt::LeftButton);
+    QTest::mouseRelease(caption, Qt::LeftButton);
+  };
+  QTest::mouseClick(caption, Qt::RightButton);
+  QTest::mouseClick(caption, Qt::MiddleButton);
+  EXPECT_FALSE(box->isChecked());
+  doubleClick();
+  EXPECT_TRUE(box->isChecked());
+  doubleClick();
+  EXPECT_FALSE(box->isChecked());
+  QTest::mouseClick(caption, Qt::LeftButton);
+  EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(MainWindowTest, AnOptionTextOfItsOwnIsWrittenBackWhenItsBoxWasNotClicked) {
+  writeSettings("\" 0\",\" 0\",\" 1\",\"1\",\"1\",\"on\"\r\n");
+  auto main = makeMain();
+  ASSERT_TRUE(main->start());
+  EXPECT_FALSE(child<QCheckBox>(main.get(), "Check1")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(main.get(), "Check3")->isChecked());
+  QTest::mouseClick(child<QPushButton>(main.get(), "end"), Qt::LeftButton);
+  EXPECT_TRUE(
+      folder.read(QStringLiteral("TOMOMEMO.INI")).endsWith(",\" 1\",\"1\",\"1\",\"on\"\r\n"))
+      << folder.read(QStringLiteral("TOMOMEMO.INI")).toStdString();
+}
+
 TEST_F(MainWindowTest, AddEditAndSaveReachTheFriendsBook) {
   auto main = makeMain();
   ASSERT_TRUE(main->start());

@@ -40,13 +40,13 @@ class PhotoCaptureTest : public ::testing::Test {
   HostCommands host{fp.platform};
 };
 
-TEST_F(PhotoCaptureTest, SavesTheForegroundWindowAndPutsItOnTheClipboard) {
+TEST_F(PhotoCaptureTest, SavesTheActivatedWindowAndPutsItOnTheClipboard) {
+  // The window that activation named, whatever the window manager names active by then.
   const auto image = capture();
 
   ASSERT_TRUE(image.has_value()) << image.error().message.toStdString();
-  EXPECT_EQ(fp.log, QStringList({QStringLiteral("activate Mimi"), QStringLiteral("foreground"),
-                                 QStringLiteral("rect 7"), QStringLiteral("grab 7"),
-                                 QStringLiteral("clipboard 64x48")}));
+  EXPECT_EQ(fp.log, QStringList({QStringLiteral("activate Mimi"), QStringLiteral("rect 7"),
+                                 QStringLiteral("grab 7"), QStringLiteral("clipboard 64x48")}));
   EXPECT_EQ(image->size(), QSize(64, 48));
   EXPECT_EQ(fp.capture.clipboard.size(), QSize(64, 48));
   EXPECT_EQ(fs::current_path(), hostFolder.path());
@@ -111,9 +111,8 @@ struct FailureCase {
 class PhotoCaptureFailure : public PhotoCaptureTest,
                             public ::testing::WithParamInterface<FailureCase> {};
 
-const QStringList kFullLog = {QStringLiteral("activate Mimi"), QStringLiteral("foreground"),
-                              QStringLiteral("rect 7"), QStringLiteral("grab 7"),
-                              QStringLiteral("clipboard 64x48")};
+const QStringList kFullLog = {QStringLiteral("activate Mimi"), QStringLiteral("rect 7"),
+                              QStringLiteral("grab 7"), QStringLiteral("clipboard 64x48")};
 
 INSTANTIATE_TEST_SUITE_P(
     Album, PhotoCaptureFailure,
@@ -121,18 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"host not running",
                     [](FakePlatform& fp, const TempFolder&) { fp.host.hostRunning = false; },
                     {QStringLiteral("activate Mimi")}},
-        FailureCase{"no foreground window",
-                    [](FakePlatform& fp, const TempFolder&) { fp.capture.foreground.reset(); },
-                    {QStringLiteral("activate Mimi"), QStringLiteral("foreground")}},
         FailureCase{
             "empty window rectangle",
             [](FakePlatform& fp, const TempFolder&) { fp.capture.rect = QRect(5, 5, 0, 0); },
-            {QStringLiteral("activate Mimi"), QStringLiteral("foreground"),
-             QStringLiteral("rect 7")}},
-        FailureCase{"grab fails",
-                    [](FakePlatform& fp, const TempFolder&) { fp.capture.grabFails = true; },
-                    {QStringLiteral("activate Mimi"), QStringLiteral("foreground"),
-                     QStringLiteral("rect 7"), QStringLiteral("grab 7")}},
+            {QStringLiteral("activate Mimi"), QStringLiteral("rect 7")}},
+        FailureCase{
+            "grab fails",
+            [](FakePlatform& fp, const TempFolder&) { fp.capture.grabFails = true; },
+            {QStringLiteral("activate Mimi"), QStringLiteral("rect 7"), QStringLiteral("grab 7")}},
         FailureCase{"a file holds the folder's name",
                     [](FakePlatform&, const TempFolder& host) {
                       host.write(QStringLiteral("Picture"), "not a folder");

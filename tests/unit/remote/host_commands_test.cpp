@@ -159,11 +159,51 @@ TEST(HostCommands, NothingIsTypedWhileAStartIsInFlight) {
   }
 }
 
+TEST(HostCommands, ThePreliminaryKeysGoOnlyIntoOurOwnFocusedWindow) {
+  FakePlatform fp;
+  fp.host.ownFocus = false;  // the host that came up, or another program, has the focus
+  HostCommands host(fp.platform);
+  ASSERT_TRUE(host.runHostCommand(u"^9"));
+  EXPECT_EQ(fp.log, QStringList({u"start Mimitto20.EXE"_qs, u"activate Mimi"_qs, u"keys ^9"_qs}));
+}
+
+// A start that ends in an error says why at once; with a host window there, it does not matter.
+TEST(HostCommands, AStartThatEndedInAnErrorSaysWhy) {
+  const QString why =
+      u"Mimittoを起動できませんでした（終了コード 1）。\nexec: Exec format error"_qs;
+  struct {
+    const char* what;
+    bool inFlight, hostWindow;
+    bool ok;
+  } cases[] = {
+      {"ended before the first look", false, false, false},
+      {"ended while its window was waited for", true, false, false},
+      {"a host window is there", false, true, true},
+  };
+  for (const auto& c : cases) {
+    FakePlatform fp;
+    fp.host.startsStayInFlight = c.inFlight;
+    fp.host.hostRunning = c.hostWindow;
+    fp.host.windowAppears = false;
+    fp.host.startFailure = why;
+    HostCommands host(fp.platform);
+    const auto r = host.runHostCommand(u"^9");
+    ASSERT_EQ(r.has_value(), c.ok) << c.what;
+    if (!r) {
+      EXPECT_EQ(r.error().message, why) << c.what;
+    }
+    EXPECT_EQ(fp.log.filter(u"keys"_qs).isEmpty(), !c.ok) << c.what;
+  }
+}
+
 TEST(HostCommands, EveryHostStepWaitsForAStartInFlight) {
   // The close steps, the activation alone (capture, compact window) and plain typing.
   const std::function<Result<>(HostCommands&)> steps[] = {
       [](HostCommands& h) { return h.closeHost(); },
-      [](HostCommands& h) { return h.activateHost(); },
+      [](HostCommands& h) -> Result<> {
+        KOROBO_TRY(h.activateHost());
+        return {};
+      },
       [](HostCommands& h) { return h.typeText(u"a"_qs); },
   };
   for (const auto& step : steps) {
