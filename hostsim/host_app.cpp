@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace hostsim {
@@ -30,9 +31,18 @@ HostApp::HostApp(std::filesystem::path folder, HostLog& log)
   }
   connect(&window_, &HostWindow::closing, this, [this] {
     log_.write(QStringLiteral("command close"));
-    if (onClosing) onClosing();
     if (mail_) mail_->close();
-    QCoreApplication::quit();
+    const auto finish = [this] {
+      if (onClosing) onClosing();
+      QCoreApplication::quit();
+    };
+    // A file "slow-close" beside the host: it takes 1.5 s to close, as a host saving its mail
+    // on a busy machine, its window gone and its single-instance claim still held.
+    std::error_code ec;
+    if (std::filesystem::exists(folder_ / "slow-close", ec))
+      QTimer::singleShot(1500, this, finish);
+    else
+      finish();
   });
   qApp->installEventFilter(this);
 }

@@ -23,6 +23,7 @@ enum Command : int {
 // Posted from the first paint: "ready" is written once the window has painted itself.
 constexpr UINT kReadyMessage = WM_APP + 2;
 constexpr int kMaxReceivedLines = 500;
+constexpr UINT_PTR kSlowCloseTimer = 1;
 
 const wchar_t* commandName(int command) {
   switch (command) {
@@ -250,8 +251,21 @@ LRESULT HostWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // Alt+F4 reaches here too, by the window manager or by the host's own key handling.
       log_.write(L"command close");
-      single_.release();
       mail_.close();
+      // A file "slow-close" beside the host: it takes 1.5 s to close, as a host saving its
+      // mail on a busy machine, its window gone and its single-instance claim still held.
+      if (GetFileAttributesW((folder_ + L"\\slow-close").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        ShowWindow(window_, SW_HIDE);
+        SetTimer(window_, kSlowCloseTimer, 1500, nullptr);
+        return 0;
+      }
+      single_.release();
+      DestroyWindow(window_);
+      return 0;
+    case WM_TIMER:
+      if (wParam != kSlowCloseTimer) break;
+      KillTimer(window_, kSlowCloseTimer);
+      single_.release();
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY: {

@@ -1,5 +1,8 @@
 #include "platform/x11/process_launch.h"
 
+#include "platform/x11/x11_host_control.h"
+#include "remote/host_commands.h"
+#include "support/fake_platform.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +140,7 @@ TEST_F(ProcessLaunchTest, LaunchRunsDetachedWithTheExtraEnvironment) {
   ASSERT_TRUE(fs::exists(out));
   EXPECT_EQ(folder.read(QStringLiteral("probe.sh.out")).trimmed(),
             QByteArray("seen ") + QByteArray::fromStdString(folder.path().string()));
-  // The watch sees the detached process end, though it is not our child.
+  // The watch sees the process end.
   for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
   EXPECT_FALSE(watch->running());
 }
@@ -153,6 +156,57 @@ TEST_F(ProcessLaunchTest, TheWatchFollowsTheStartedProcess) {
   folder.write(QStringLiteral("stop"), "");
   for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
   EXPECT_FALSE(watch->running());
+}
+
+// A host start that ends in an error before any window (a Wine that cannot run the host says
+// "Exec format error" and ends) is told at once, with its status and its last words.
+TEST_F(ProcessLaunchTest, AStartThatEndsInAnErrorIsToldWithItsStatusAndLastLines) {
+  const struct {
+    const char* script;
+    const char* status;
+  } cases[] = {
+      {"#!/bin/sh\nfor i in 1 2 3 4 5 6 7; do echo \"line $i\" >&2; done\n"
+       "echo 'exec: /usr/lib/wine/wine: Exec format error' >&2\nexit 1\n",
+       "終了コード 1"},
+      {"#!/bin/sh\necho 'dying' >&2\nkill -9 $$\n", "シグナル 9"},
+  };
+  for (const auto& c : cases) {
+    test::TempFolder hostFolder;
+    hostFolder.write(QStringLiteral("Mimitto20.EXE"), c.script);
+    fs::permissions(hostFolder.file(QStringLiteral("Mimitto20.EXE")), fs::perms(0755));
+    test::FakePlatform fakes(hostFolder.path());
+    X11HostControl x11;
+    Platform platform{hostFolder.path(), x11,         fakes.inputMethod,
+                      fakes.capture,     fakes.clock, fakes.dialogs};
+    HostCommands host(platform);
+    const auto r = host.runHostCommand(u"^9");
+    ASSERT_FALSE(r) << c.status;
+    const QString message = r.error().message;
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.status))) << message.toStdString();
+    EXPECT_NE(message, kHostWindowMissing);
+    if (QByteArray(c.script).contains("Exec format error")) {
+      // The last five lines only.
+      EXPECT_TRUE(
+          message.endsWith(u"line 4\nline 5\nline 6\nline 7\n"
+                           u"exec: /usr/lib/wine/wine: Exec format error"_qs))
+          << message.toStdString();
+      EXPECT_FALSE(message.contains(u"line 3"_qs));
+    } else {
+      EXPECT_TRUE(message.endsWith(u"dying"_qs)) << message.toStdString();
+    }
+  }
+}
+
+// The watch keeps how its own child ended, and reaps it.
+TEST_F(ProcessLaunchTest, TheWatchTellsHowItsChildEnded) {
+  folder.write(QStringLiteral("three.sh"), "#!/bin/sh\nexit 3\n");
+  const fs::path script = folder.file(QStringLiteral("three.sh"));
+  fs::permissions(script, fs::perms(0755));
+  const auto watch = launchDetached({script, {script.string()}, {}, folder.path()});
+  ASSERT_TRUE(watch);
+  for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
+  EXPECT_EQ(watch->exitStatus(), 3);
+  EXPECT_EQ(::kill(watch->pid(), 0), -1) << "reaped, no zombie left";
 }
 
 }  // namespace

@@ -110,9 +110,36 @@ TEST_P(KoroboOnEachHost, ACommandAfterTheHostWasClosedStartsItAndWaitsForItsWind
   ASSERT_TRUE(typeInto(QStringLiteral("Mimitto2001"), QStringLiteral("%({F4})")));
   ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("exit")));
   ASSERT_TRUE(waitUntil([&] { return !hostWindow().has_value(); }));
+  const int from = static_cast<int>(folder.hostLog().size());
   ASSERT_TRUE(click(*main, kBath, kMainWidth));
   EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
   EXPECT_EQ(folder.hostLog().count(QStringLiteral("started")), 2);
+  // The preliminary keys are Korobo's own: the new host window, which has the focus once it
+  // shows, never gets them.
+  EXPECT_FALSE(hostLogFrom(from).contains(QStringLiteral("key Alt+Down")))
+      << hostLogFrom(from).join(u'\n').toStdString();
+}
+
+TEST_P(KoroboOnEachHost, LeavingTheSnackEditorRestartsAHostThatTakesItsTimeToClose) {
+  folder.write(QStringLiteral("slow-close"), "");
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kSnackEditor, kMainWidth));
+  const std::string editor = "おやつエディタVer0.4";
+  ASSERT_TRUE(input.waitForWindow(editor));
+  ASSERT_TRUE(input.waitForWindowGone(kMainTitle));
+  ASSERT_TRUE(typeInto(QString::fromStdString(editor), QStringLiteral("%({F4})")));
+  const auto back = input.waitForWindow(kMainTitle, 30s);
+  ASSERT_TRUE(back);
+  // The new start came once the old host had ended: it was not taken for a second instance.
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("started"), 2));
+  ASSERT_TRUE(waitUntil([&] { return hostWindow().has_value(); }));
+  const QStringList log = folder.hostLog();
+  EXPECT_FALSE(log.contains(QStringLiteral("already-running"))) << log.join(u'\n').toStdString();
+  EXPECT_GT(log.lastIndexOf(QStringLiteral("started")), log.indexOf(QStringLiteral("exit")));
+  // And it stays: the next command reaches it.
+  ASSERT_TRUE(click(*back, kBath, kMainWidth));
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
 }
 
 TEST_P(KoroboOnEachHost, CancelInTheMailCheckQuestionSendsNothing) {
