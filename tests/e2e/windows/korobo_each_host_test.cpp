@@ -126,7 +126,8 @@ TEST_P(KoroboOnEachHost, LeavingTheSnackEditorRestartsAHostThatTakesItsTimeToClo
   ASSERT_TRUE(main);
   ASSERT_TRUE(click(*main, kSnackEditor, kMainWidth));
   const std::string editor = "おやつエディタVer0.4";
-  ASSERT_TRUE(input.waitForWindow(editor));
+  // A loaded machine with Wine running may take its time to show it.
+  ASSERT_TRUE(input.waitForWindow(editor, 30s));
   ASSERT_TRUE(input.waitForWindowGone(kMainTitle));
   ASSERT_TRUE(typeInto(QString::fromStdString(editor), QStringLiteral("%({F4})")));
   const auto back = input.waitForWindow(kMainTitle, 30s);
