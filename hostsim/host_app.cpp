@@ -5,6 +5,7 @@
 #include "key_text.h"
 #include "mail_counts.h"
 #include "platform/files.h"
+#include "windows_key.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -82,9 +83,13 @@ bool HostApp::eventFilter(QObject* watched, QEvent* event) {
       const PressId id{key->timestamp(), key->key(), key->nativeScanCode()};
       if (id == lastPress_) return false;
       lastPress_ = id;
-      const QString text = keyText(key->key(), key->modifiers(), key->text());
+      // A shortcut names a Windows virtual key, which the layout decides.
+      const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+      const int pressed =
+          shortcut ? windowsKey(key->key(), keysymsOf(key->nativeScanCode())) : key->key();
+      const QString text = keyText(pressed, key->modifiers(), key->text());
       if (!text.isEmpty()) log_.write(QStringLiteral("key ") + text);
-      const HostCommand command = recognizer_.press(key->key(), key->modifiers());
+      const HostCommand command = recognizer_.press(pressed, key->modifiers());
       if (command != HostCommand::None) {
         run(command, watched);
         // Down goes on to the focused field as well; the shortcuts are the host's own.

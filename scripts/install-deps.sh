@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libx11-dev libxtst-dev libxext-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox x11-utils xauth
+  xvfb openbox x11-utils x11-xkb-utils xauth
   fonts-noto-cjk
   clang-format desktop-file-utils
   clang libclang-rt-14-dev

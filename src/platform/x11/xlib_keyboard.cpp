@@ -3,6 +3,7 @@
 #include "platform/x11/xlib_error_trap.h"
 #include "platform/x11/xlib_keymap.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -46,10 +47,15 @@ class PressedKeys {
 // A key given a keysym for a moment; its old keysyms come back on every exit path.
 class TemporaryMapping {
  public:
-  TemporaryMapping(Display* display, const Keymap& keymap, KeyCode code, KeySym sym)
-      : display_(display), code_(code), original_(keymap.symsOf(code)) {
+  TemporaryMapping(Display* display, KeyCode code, KeySym sym) : display_(display), code_(code) {
+    int per = 0;
+    if (KeySym* old = XGetKeyboardMapping(display_, code_, 1, &per)) {
+      original_.assign(old, old + per);
+      XFree(old);
+    }
+    if (original_.size() < 2) original_.resize(2, NoSymbol);
     std::vector<KeySym> syms(original_.size(), NoSymbol);
-    if (syms.size() >= 2) syms[0] = syms[1] = sym;
+    syms[0] = syms[1] = sym;
     XChangeKeyboardMapping(display_, code_, static_cast<int>(syms.size()), syms.data(), 1);
     XSync(display_, False);
   }
@@ -67,10 +73,49 @@ class TemporaryMapping {
   std::vector<KeySym> original_;
 };
 
+// The user's keyboard as the typing needs it: Caps Lock (or Shift Lock) off while it lasts and
+// back on afterwards; a modifier still held from the click that started the command released
+// (it would change every key: a held Shift turns Ctrl+9 into Ctrl+Shift+9).
+class NeutralKeyboard {
+ public:
+  explicit NeutralKeyboard(Display* display) : display_(display) {
+    XkbStateRec state{};
+    if (XkbGetState(display_, XkbUseCoreKbd, &state) == Success)
+      locked_ = state.locked_mods & LockMask;
+    if (locked_) XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, 0);
+    releaseHeldModifiers();
+    XSync(display_, False);
+  }
+  ~NeutralKeyboard() {
+    if (locked_) XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, LockMask);
+    XSync(display_, False);
+  }
+  NeutralKeyboard(const NeutralKeyboard&) = delete;
+  NeutralKeyboard& operator=(const NeutralKeyboard&) = delete;
+
+ private:
+  void releaseHeldModifiers() {
+    char down[32] = {};
+    XQueryKeymap(display_, down);
+    XModifierKeymap* modifiers = XGetModifierMapping(display_);
+    if (!modifiers) return;
+    for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
+      const KeyCode code = modifiers->modifiermap[i];
+      // Lock keys are toggles: their lock is handled above, and releasing one is harmless.
+      if (code != 0 && (down[code / 8] & (1 << (code % 8))))
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    }
+    XFreeModifiermap(modifiers);
+  }
+
+  Display* display_;
+  bool locked_ = false;
+};
+
 struct DownCharacter {
   unsigned long keysym = 0;
   KeyCode code = 0;
-  bool addedShift = false;
+  std::vector<KeyCode> addedModifiers;
 };
 
 }  // namespace
@@ -83,16 +128,16 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
     return std::unexpected<std::string>("キー入力の拡張機能 (XTest) がありません");
 
   ErrorTrap trap(display);
-  // Read when a character is to be placed, not for named keys alone: it is a round trip.
+  const NeutralKeyboard neutral(display);
+  // Read when a character is to be placed, not for named keys alone: it is a round trip. Read
+  // afresh for every sequence, so that a layout changed meanwhile is the one typed on.
   std::optional<Keymap> keymap;
-  const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
 
   std::vector<DownCharacter> downCharacters;
   std::unique_ptr<TemporaryMapping> mapping;
   // Declared last so that it releases the keys before the mapping is put back.
   PressedKeys keys(display);
-  int ctrlOrAltHeld = 0;
-  int shiftHeld = 0;
+  int notationModifiersHeld = 0;
 
   // A spare key's mapping is put back only once the target has made its character. Wine answers
   // the first wait's ping as it reads the key, but makes the character when the program takes
@@ -115,13 +160,7 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           keys.press(code);
         else
           keys.release(code);
-        if (stroke.kind == Stroke::Kind::Modifier) {
-          const int step = stroke.press ? 1 : -1;
-          if (stroke.keysym == XK_Shift_L)
-            shiftHeld += step;
-          else
-            ctrlOrAltHeld += step;
-        }
+        if (stroke.kind == Stroke::Kind::Modifier) notationModifiersHeld += stroke.press ? 1 : -1;
         break;
       }
       case Stroke::Kind::Character: {
@@ -131,31 +170,42 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
                            [&](const DownCharacter& d) { return d.keysym == stroke.keysym; });
           if (it == downCharacters.rend()) break;
           keys.release(it->code);
-          if (it->addedShift) keys.release(shiftCode);
+          for (auto m = it->addedModifiers.rbegin(); m != it->addedModifiers.rend(); ++m)
+            keys.release(*m);
           downCharacters.erase(std::next(it).base());
           if (mapping && downCharacters.empty()) putBack();
           break;
         }
         if (!keymap) {
           keymap = Keymap::read(display);
-          if (keymap->perCode() < 2)
-            return std::unexpected<std::string>("キーボードの配列を読めません");
+          if (!keymap) return std::unexpected<std::string>("キーボードの配列を読めません");
         }
-        KeySym sym = stroke.keysym;
-        // A shortcut names the key, not the case: "%(FM)" is Alt+F, not Alt+Shift+F.
-        if (ctrlOrAltHeld > 0 && sym >= XK_A && sym <= XK_Z) sym += XK_a - XK_A;
-        auto place = keymap->find(sym);
+        // A shortcut names a Windows key, not a character: "^9" is Ctrl and the key that
+        // carries 9 at any level, "%(FM)" Alt+F, never with a Shift of our own.
+        const bool shortcut = notationModifiersHeld > 0;
+        std::optional<KeyPlace> place;
+        if (shortcut) {
+          if (const auto code = keymap->keyCarrying(stroke.keysym)) place = KeyPlace{*code, 0};
+        } else {
+          place = keymap->find(stroke.keysym);
+        }
         if (!place) {
           // One spare key at a time: let the target read the previous one first.
           if (mapping) putBack();
           const KeyCode spare = keymap->spare();
-          mapping = std::make_unique<TemporaryMapping>(display, *keymap, spare, sym);
-          place = KeyPlace{spare, false};
+          mapping = std::make_unique<TemporaryMapping>(display, spare, stroke.keysym);
+          place = KeyPlace{spare, 0};
         }
-        const bool addShift = place->shifted && shiftHeld == 0 && shiftCode != 0;
-        if (addShift) keys.press(shiftCode);
+        DownCharacter down{stroke.keysym, place->code, {}};
+        for (ModMask bit = 1; bit != 0 && bit <= place->mods; bit <<= 1) {
+          if (!(place->mods & bit)) continue;
+          const auto modifier = keymap->modifierKey(bit);
+          if (!modifier) return std::unexpected<std::string>("このキーはキーボードにありません");
+          keys.press(*modifier);
+          down.addedModifiers.push_back(*modifier);
+        }
         keys.press(place->code);
-        downCharacters.push_back({stroke.keysym, place->code, addShift});
+        downCharacters.push_back(std::move(down));
         break;
       }
     }

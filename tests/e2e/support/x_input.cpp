@@ -4,11 +4,17 @@
 #include "platform/x11/xlib_error_trap.h"
 #include "wait.h"
 
+#include "process_control.h"
+
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace korobo::e2e {
@@ -82,6 +88,54 @@ bool XInput::isAbove(unsigned long upper, unsigned long lower) {
   const auto up = std::find(stack.begin(), stack.end(), upper);
   const auto low = std::find(stack.begin(), stack.end(), lower);
   return up != stack.end() && low != stack.end() && up > low;
+}
+
+bool XInput::setLayout(const std::vector<std::string>& setxkbmapArguments) {
+  Display* display = x_->display();
+  if (!display) return false;
+  std::vector<std::string> argv = {"/usr/bin/setxkbmap", "-display", DisplayString(display)};
+  argv.insert(argv.end(), setxkbmapArguments.begin(), setxkbmapArguments.end());
+  const pid_t pid = spawnProcess(argv, {.keepStderr = true});
+  if (pid <= 0) return false;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  XSync(display, False);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool XInput::capsLockOn() {
+  Display* display = x_->display();
+  XkbStateRec state{};
+  return display && XkbGetState(display, XkbUseCoreKbd, &state) == Success &&
+         (state.locked_mods & LockMask) != 0;
+}
+
+bool XInput::setCapsLock(bool on) {
+  if (capsLockOn() == on) return true;
+  if (!holdKey("Caps_Lock", true) || !holdKey("Caps_Lock", false)) return false;
+  return waitUntil([&] { return capsLockOn() == on; }, 2s);
+}
+
+std::vector<int> XInput::pressedKeys() {
+  std::vector<int> codes;
+  Display* display = x_->display();
+  if (!display) return codes;
+  char down[32] = {};
+  XQueryKeymap(display, down);
+  for (int code = 0; code < 256; ++code)
+    if (down[code / 8] & (1 << (code % 8))) codes.push_back(code);
+  return codes;
+}
+
+bool XInput::holdKey(const std::string& keysymName, bool down) {
+  Display* display = x_->display();
+  if (!display) return false;
+  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysymName.c_str()));
+  if (code == 0) return false;
+  XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+  XSync(display, False);
+  return true;
 }
 
 }  // namespace korobo::e2e

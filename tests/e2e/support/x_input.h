@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korobo::xlib {
 class Connection;
@@ -44,6 +45,15 @@ class XInput {
   // Whether the window manager stacks upper above lower (_NET_CLIENT_LIST_STACKING); false
   // when either is not in its list.
   bool isAbove(unsigned long upper, unsigned long lower);
+
+  // The keyboard as a user sets it: setxkbmap with these arguments on this display (waits until
+  // the server has the new keymap), Caps Lock through its key.
+  bool setLayout(const std::vector<std::string>& setxkbmapArguments);
+  bool setCapsLock(bool on);
+  bool capsLockOn();
+  // Keycodes the server holds pressed now, and a key held down or let go through XTest.
+  std::vector<int> pressedKeys();
+  bool holdKey(const std::string& keysymName, bool down);
 
  private:
   std::unique_ptr<xlib::Connection> x_;

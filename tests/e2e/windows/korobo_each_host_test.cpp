@@ -10,6 +10,7 @@
 #include "support/book_fixture.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include <filesystem>
 
@@ -64,6 +65,83 @@ TEST_P(KoroboOnEachHost, RemoteButtonsTypeTheHostsShortcuts) {
     const auto book = parseBook(folder.read(kFriendsBookName)).records;
     return !book.empty() && book.front().count == 301;
   }));
+}
+
+// The user's own keyboard, set before Korobo and the host start (Wine reads the layout when each
+// of its programs starts), or changed while both run: Return on a friend whose address holds
+// every printable ASCII character, and the five remote buttons, arrive exact; a lock is as it
+// was, and no key stays pressed.
+}  // namespace
+
+void KoroboTest::typesExactlyOn(const UsersKeyboard& keyboard) {
+  KoroboTest& t = *this;
+  QByteArray address = everyPrintableAscii();
+#ifdef KOROBO_E2E_UNDER_WINE
+  // Not yet exact under Wine (see UsersKeyboard); every other character must be.
+  address.removeIf([&](char c) { return keyboard.altGrCharacters.find(c) != std::string::npos; });
+#endif
+  t.folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  t.folder.write(kFriendsBookName,
+                 writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                             "taro@example.jp", 300),
+                            test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
+                                             address, 12)}));
+  ASSERT_TRUE(t.input.setLayout(keyboard.layout));
+  ASSERT_TRUE(t.input.setCapsLock(keyboard.capsLock));
+  const auto main = t.startKorobo();
+  ASSERT_TRUE(main);
+  if (!keyboard.changedTo.empty()) {
+    ASSERT_TRUE(t.input.setLayout(keyboard.changedTo));
+  }
+
+  ASSERT_TRUE(t.click(*main, kSecondFriend, kMainWidth));
+  ASSERT_TRUE(t.typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  ASSERT_TRUE(waitUntil(
+      [&] { return !t.folder.hostLog().filter(QStringLiteral("mail-window address=")).isEmpty(); },
+      30s))
+      << t.folder.hostLog().join(u'\n').toStdString();
+  EXPECT_EQ(t.folder.hostLog().filter(QStringLiteral("mail-window address=")).value(0),
+            QStringLiteral("mail-window address=") + QString::fromLatin1(address));
+
+  const struct {
+    TwipsRect button;
+    QString command;
+  } buttons[] = {{kBath, QStringLiteral("command bath")},
+                 {kHowIsPet, QStringLiteral("command how-is-pet")},
+                 {kInbox, QStringLiteral("command inbox")},
+                 {kSnack, QStringLiteral("command snack")},
+                 {kMailCheck, QStringLiteral("command mail-check")}};
+  // The user still holds Shift from the click before: it changes nothing Korobo types.
+  ASSERT_TRUE(t.input.holdKey("Shift_L", true));
+  for (const auto& b : buttons) {
+    ASSERT_TRUE(t.click(*main, b.button, kMainWidth));
+    EXPECT_TRUE(t.folder.waitForHostLog(b.command)) << b.command.toStdString();
+  }
+  // Exactly the modifiers the notation asks for: no Shift of Korobo's, none the lock added.
+  const QStringList keys =
+      t.folder.hostLog().filter(QRegularExpression(QStringLiteral("^key .*\\+")));
+  for (const QString& key : keys)
+    EXPECT_FALSE(key.contains(QStringLiteral("Shift+"))) << key.toStdString();
+  EXPECT_EQ(t.input.capsLockOn(), keyboard.capsLock);
+  EXPECT_EQ(t.input.pressedKeys(), std::vector<int>{});
+}
+
+namespace {
+
+TEST_P(KoroboOnEachHost, ExactOnAUsKeyboardWithCapsLockOn) {
+  typesExactlyOn({{"-layout", "us"}, true});
+}
+TEST_P(KoroboOnEachHost, ExactOnAJapaneseKeyboard) {
+  typesExactlyOn({{"-model", "jp106", "-layout", "jp"}});
+}
+TEST_P(KoroboOnEachHost, ExactOnAGermanKeyboard) {
+  typesExactlyOn({{"-layout", "de"}, false, {}, "@[\\]^`{|}~"});
+}
+TEST_P(KoroboOnEachHost, ExactOnAFrenchKeyboard) {
+  typesExactlyOn({{"-layout", "fr"}, false, {}, "#@[\\]^`{|}~"});
+}
+TEST_P(KoroboOnEachHost, ExactAfterTheLayoutChangedWhileKoroboAndTheHostRun) {
+  typesExactlyOn({{"-layout", "us"}, false, {"-layout", "de"}, "@[\\]^`{|}~"});
 }
 
 TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) {

@@ -30,6 +30,18 @@ enum class HostKind { Qt, Win32, Win32NewPrefix };
 
 std::string hostKindName(const ::testing::TestParamInfo<HostKind>& info);
 
+// A keyboard as a user has it: setxkbmap's arguments, Caps Lock, and a layout set once Korobo
+// and the host run.
+struct UsersKeyboard {
+  std::vector<std::string> layout;
+  bool capsLock = false;
+  std::vector<std::string> changedTo = {};
+  // The ASCII characters this layout has only on an AltGr level or on no key. Wine 8 makes a
+  // character from the AltGr state of the last key event it has read when the program takes
+  // the key, not of the key's own event, so under Wine these are not yet exact.
+  std::string altGrCharacters = {};
+};
+
 class KoroboTest : public ::testing::Test {
  protected:
   explicit KoroboTest(HostKind host = HostKind::Qt);
@@ -53,6 +65,10 @@ class KoroboTest : public ::testing::Test {
 
   // Clicks お風呂 as soon as Korobo shows, while the host it started may still be coming up.
   void firstCommandRightAfterTheStart();
+
+  // Return on a friend with every printable ASCII character and the five remote buttons, on
+  // this keyboard: exact, the lock as it was, no key left pressed.
+  void typesExactlyOn(const UsersKeyboard& keyboard);
 
   HostKind hostKind;
   XSession session;
