@@ -8,6 +8,7 @@ packages=(
   libx11-dev libxtst-dev libxext-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox x11-utils x11-xkb-utils xauth
+  dbus-daemon dbus-bin fcitx5 fcitx5-anthy fcitx5-frontend-qt6
   fonts-noto-cjk
   clang-format desktop-file-utils
   clang libclang-rt-14-dev

@@ -59,7 +59,15 @@ Result<> HostCommands::send(const KeySequence& keys) {
   return {};
 }
 
-Result<> HostCommands::typeText(const QString& text) { return send(literalText(text)); }
+Result<> HostCommands::typeText(const QString& text) {
+  // An input method that is on would turn the address into kana: off for the typing, then as
+  // it was.
+  const bool wasOn = p_.inputMethod.isOn().value_or(false);
+  if (wasOn) (void)p_.inputMethod.setOn(false);
+  auto typed = send(literalText(text));
+  if (wasOn) (void)p_.inputMethod.setOn(true);
+  return typed;
+}
 
 void HostCommands::enterProgramFolder() {
   // A folder that cannot be entered leaves the current one; the host steps do not depend on it.

@@ -55,7 +55,8 @@ class HostCommands {
   // Parses the key string (nothing is typed when it is malformed) and types it with wait.
   Result<> sendKeyString(QStringView keyString);
 
-  // Types the text exactly as it stands, with wait; nothing in it is read as notation.
+  // Types the text exactly as it stands, with wait; nothing in it is read as notation. An input
+  // method that is on is switched off for it and on again afterwards.
   Result<> typeText(const QString& text);
 
   // Nothing is typed or activated while a host start is in flight: a host that had no window

@@ -58,6 +58,13 @@ std::optional<WindowId> FakeHostControl::findWindow(const QString& exactTitle) {
   return std::nullopt;
 }
 
+bool FakeInputMethod::setOn(bool value) {
+  log_.append(value ? QStringLiteral("ime on") : QStringLiteral("ime off"));
+  if (!on) return false;
+  on = value;
+  return true;
+}
+
 void FakeInputMethod::openFor(std::optional<WindowId> window) {
   log_.append(window ? QStringLiteral("ime %1").arg(*window) : QStringLiteral("ime none"));
 }

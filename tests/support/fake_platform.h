@@ -60,7 +60,11 @@ class FakeHostControl : public HostControl {
 class FakeInputMethod : public InputMethod {
  public:
   explicit FakeInputMethod(CallLog& log) : log_(log) {}
+  std::optional<bool> isOn() override { return on; }      // not logged
+  bool setOn(bool value) override;                        // "ime on" / "ime off"
   void openFor(std::optional<WindowId> window) override;  // "ime <id>" / "ime none"
+
+  std::optional<bool> on;  // nothing: no input method runs
 
  private:
   CallLog& log_;

@@ -195,8 +195,10 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
     std::this_thread::sleep_for(kSettle);
   };
 
+  // Keys into our own windows are read only once the handler returns: they cannot be paced.
+  const bool paced = !ours && connection_->inputMethodServerRunning();
   xlib::Keyboard keyboard(*connection_);
-  if (auto typed = keyboard.type(*strokes, waitProcessed); !typed)
+  if (auto typed = keyboard.type(*strokes, waitProcessed, paced); !typed)
     return fail(QString::fromStdString(typed.error()));
   waitProcessed();
   return {};

@@ -1,7 +1,67 @@
 #include "platform/x11/x11_input_method.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
 namespace korobo {
 
-void X11InputMethod::openFor(std::optional<WindowId> /*window*/) {}
+namespace {
+
+// fcitx5, then fcitx 4: service, object, interface, and the names of the three calls.
+struct Service {
+  const char* name;
+  const char* path;
+  const char* interface;
+  const char* state;
+  const char* activate;
+  const char* deactivate;
+};
+constexpr Service kServices[] = {
+    {"org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1", "State", "Activate",
+     "Deactivate"},
+    {"org.fcitx.Fcitx", "/inputmethod", "org.fcitx.Fcitx.InputMethod", "GetCurrentState",
+     "ActivateIM", "InactivateIM"},
+};
+// An input method that does not answer at once is left alone rather than waited on.
+constexpr int kTimeoutMs = 500;
+
+const Service* running() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()) return nullptr;
+  for (const Service& s : kServices)
+    if (bus.interface()->isServiceRegistered(QString::fromLatin1(s.name))) return &s;
+  return nullptr;
+}
+
+QDBusMessage call(const Service& s, const char* method) {
+  const QDBusMessage message =
+      QDBusMessage::createMethodCall(QString::fromLatin1(s.name), QString::fromLatin1(s.path),
+                                     QString::fromLatin1(s.interface), QString::fromLatin1(method));
+  return QDBusConnection::sessionBus().call(message, QDBus::Block, kTimeoutMs);
+}
+
+}  // namespace
+
+std::optional<bool> X11InputMethod::isOn() {
+  const Service* s = running();
+  if (!s) return std::nullopt;
+  const QDBusReply<int> state = call(*s, s->state);
+  // 0: no focused input context, 1: off, 2: on.
+  if (!state.isValid() || state.value() == 0) return std::nullopt;
+  return state.value() == 2;
+}
+
+bool X11InputMethod::setOn(bool on) {
+  const Service* s = running();
+  if (!s) return false;
+  return call(*s, on ? s->activate : s->deactivate).type() == QDBusMessage::ReplyMessage;
+}
+
+void X11InputMethod::openFor(std::optional<WindowId> window) {
+  // The new-mail window has the focus once the keys that opened it have been processed.
+  if (window) (void)setOn(true);
+}
 
 }  // namespace korobo

@@ -4,11 +4,14 @@
 
 namespace korobo {
 
-// X11 has no way to switch another program's input method on from outside: an input method
-// (ibus, fcitx) is per client and per input context, reachable only from inside that client.
-// So this accepts the window and does nothing more.
+// The input method through its session-bus service: fcitx5 (org.fcitx.Fcitx5, its Controller1),
+// else fcitx 4 (org.fcitx.Fcitx). Both act on the input context that has the focus, which Wine
+// gives each of its windows through XIM. Where neither runs (no input method, or ibus, whose
+// engine is global and has no on/off of a context), nothing happens and nothing is reported.
 class X11InputMethod : public InputMethod {
  public:
+  std::optional<bool> isOn() override;
+  bool setOn(bool on) override;
   void openFor(std::optional<WindowId> window) override;
 };
 

@@ -69,6 +69,13 @@ std::optional<long> Connection::cardinalProperty(XWindow window, unsigned long p
   return *reinterpret_cast<long*>(data.data);
 }
 
+bool Connection::inputMethodServerRunning() {
+  if (!display_) return false;
+  // XIM servers list themselves in the root window's XIM_SERVERS (atoms "@server=<name>").
+  const auto first = cardinalProperty(root_, atom("XIM_SERVERS"), XA_ATOM);
+  return first.has_value() && *first != 0;
+}
+
 std::optional<long> Connection::windowPid(XWindow window) {
   if (!display_) return std::nullopt;
   return cardinalProperty(window, atom("_NET_WM_PID"), XA_CARDINAL);

@@ -65,6 +65,8 @@ class Connection {
   bool hasProtocol(XWindow window, const char* protocolName);
   // Whether the server has the XTest extension; asked once.
   bool hasXTest();
+  // Whether an XIM input method server (fcitx, ibus's XIM) has registered on this display.
+  bool inputMethodServerRunning();
   // The process that owns the window, as it announces itself (_NET_WM_PID).
   std::optional<long> windowPid(XWindow window);
   // A _NET_WM_PING round trip: true once answered, or once the window went away.

@@ -121,7 +121,8 @@ struct DownCharacter {
 }  // namespace
 
 std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strokes,
-                                                const std::function<void()>& waitProcessed) {
+                                                const std::function<void()>& waitProcessed,
+                                                bool paced) {
   Display* display = x_.display();
   if (!display) return std::unexpected<std::string>("画面に接続できません");
   if (!x_.hasXTest())
@@ -150,6 +151,16 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
     mapping.reset();
   };
 
+  // With an XIM input method running, Wine hands every key to it and takes it back later: keys
+  // sent faster than that arrive out of order, or without their Shift, or not at all. One key
+  // event at a time then, each taken back by the target (two waits, as for a spare key).
+  auto pace = [&] {
+    if (!paced) return;
+    XFlush(display);
+    waitProcessed();
+    waitProcessed();
+  };
+
   for (const Stroke& stroke : strokes) {
     switch (stroke.kind) {
       case Stroke::Kind::Modifier:
@@ -160,6 +171,7 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           keys.press(code);
         else
           keys.release(code);
+        pace();
         if (stroke.kind == Stroke::Kind::Modifier) notationModifiersHeld += stroke.press ? 1 : -1;
         break;
       }
@@ -170,10 +182,13 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
                            [&](const DownCharacter& d) { return d.keysym == stroke.keysym; });
           if (it == downCharacters.rend()) break;
           keys.release(it->code);
-          for (auto m = it->addedModifiers.rbegin(); m != it->addedModifiers.rend(); ++m)
+          for (auto m = it->addedModifiers.rbegin(); m != it->addedModifiers.rend(); ++m) {
+            pace();
             keys.release(*m);
+          }
           downCharacters.erase(std::next(it).base());
           if (mapping && downCharacters.empty()) putBack();
+          pace();
           break;
         }
         if (!keymap) {
@@ -203,9 +218,11 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           if (!modifier) return std::unexpected<std::string>("このキーはキーボードにありません");
           keys.press(*modifier);
           down.addedModifiers.push_back(*modifier);
+          pace();
         }
         keys.press(place->code);
         downCharacters.push_back(std::move(down));
+        pace();
         break;
       }
     }

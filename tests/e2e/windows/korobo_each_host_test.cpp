@@ -2,6 +2,7 @@
 // once with the Qt stand-in (a CTest test per case), once with the Win32 one under Wine (one
 // program sharing one Wine prefix, KOROBO_E2E_UNDER_WINE).
 
+#include "im_session.h"
 #include "korobo_controls.h"
 #include "korobo_fixture.h"
 
@@ -142,6 +143,81 @@ TEST_P(KoroboOnEachHost, ExactOnAFrenchKeyboard) {
 }
 TEST_P(KoroboOnEachHost, ExactAfterTheLayoutChangedWhileKoroboAndTheHostRun) {
   typesExactlyOn({{"-layout", "us"}, false, {"-layout", "de"}, "@[\\]^`{|}~"});
+}
+
+// A Japanese desktop: fcitx5 with Anthy runs, Korobo and the host are started in its session.
+class KoroboWithAnInputMethod : public KoroboOnEachHost {
+ protected:
+  // The book's one friend, whose address has a Shift character.
+  void writeTaro() {
+    folder.write(kFriendsBookName,
+                 writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                             kAddress, 300)}));
+  }
+  bool mailed() {
+    return waitUntil([&] { return !folder.hostLog().filter(kMailed).isEmpty(); }, 30s);
+  }
+  QString mailedAddress() { return folder.hostLog().filter(kMailed).value(0).mid(kMailed.size()); }
+
+  static inline const QByteArray kAddress = "taro.yamada-01@example.jp";
+  static inline const QString kMailed = QStringLiteral("mail-window address=");
+};
+
+TEST_P(KoroboWithAnInputMethod, ReturnTypesTheWholeAddressWithItOff) {
+  InputMethodSession im;
+  ASSERT_TRUE(im.ok()) << im.error();
+  writeTaro();
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
+  ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  ASSERT_TRUE(mailed()) << folder.hostLog().join(u'\n').toStdString();
+  EXPECT_EQ(mailedAddress(), QString::fromLatin1(kAddress));
+  EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
+}
+
+// With one on/off state for every window (fcitx5's ShareInputState) and the input method on,
+// the address is still typed exactly, and the input method is on again afterwards.
+TEST_P(KoroboWithAnInputMethod, ReturnTypesTheAddressExactlyWithItOnAndLeavesItOn) {
+  InputMethodSession im(true);
+  ASSERT_TRUE(im.ok()) << im.error();
+  writeTaro();
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  // Switched on in the host's window, as the user would.
+  keyboard = std::make_unique<X11HostControl>();
+  ASSERT_TRUE(keyboard->activate(QStringLiteral("Mimitto2001")));
+  ASSERT_TRUE(waitUntil([&] { return im.state() >= 1; }));
+  ASSERT_TRUE(im.setOn(true));
+  ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
+  ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  ASSERT_TRUE(mailed()) << folder.hostLog().join(u'\n').toStdString();
+  EXPECT_EQ(mailedAddress(), QString::fromLatin1(kAddress));
+  EXPECT_TRUE(waitUntil([&] { return im.state() == 2; }));
+}
+
+// The compact window's double-click switches the input method on in the new-mail window.
+TEST_P(KoroboWithAnInputMethod, TheCompactDoubleClickSwitchesItOnInTheNewMailWindow) {
+  InputMethodSession im;
+  ASSERT_TRUE(im.ok()) << im.error();
+  writeTaro();
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "0", "1"));
+  const auto small = startKorobo("Korobo");
+  ASSERT_TRUE(small);
+  const auto where = clientRect(*small);
+  ASSERT_TRUE(where);
+  const double tpp = static_cast<double>(kSmallWidth) / where->width;
+  // The host, raised by the second start, may lie over the compact window.
+  ASSERT_TRUE(input.activate(*small));
+  ASSERT_TRUE(
+      input.doubleClickAt(*small, static_cast<int>(500 / tpp), static_cast<int>(490 / tpp)));
+  ASSERT_TRUE(mailed()) << folder.hostLog().join(u'\n').toStdString();
+  EXPECT_EQ(mailedAddress(), QString::fromLatin1(kAddress));
+  const auto mail = input.waitForWindow("メールを書く");
+  ASSERT_TRUE(mail);
+  EXPECT_TRUE(input.hasFocus(*mail));
+  EXPECT_TRUE(waitUntil([&] { return im.state() == 2; }));
 }
 
 TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) {
@@ -332,6 +408,8 @@ TEST_P(KoroboOnEachHost, TheFirstCommandRightAfterTheStartWaitsForTheHostsWindow
 
 #ifdef KOROBO_E2E_UNDER_WINE
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Win32), hostKindName);
+INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKind::Win32),
+                         hostKindName);
 
 // The slow first start of a new prefix matters only for the command that waits for it.
 class KoroboInANewPrefix : public KoroboOnEachHost {};
@@ -342,6 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Host, KoroboInANewPrefix, ::testing::Values(HostKind::W
                          hostKindName);
 #else
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Qt), hostKindName);
+INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKind::Qt),
+                         hostKindName);
 #endif
 
 }  // namespace

@@ -113,6 +113,30 @@ TEST(HostCommands, TypeTextSendsTheTextLiterally) {
   EXPECT_EQ(fp.host.sent[0].events.size(), 10u);  // five characters, each pressed and released
 }
 
+// An input method on would turn the text into kana: it is off for the typing only, also when
+// the typing fails; one that is off, or none, is left alone.
+TEST(HostCommands, TypeTextSwitchesAnInputMethodThatIsOnOffForTheTypingOnly) {
+  const struct {
+    std::optional<bool> on;
+    bool sendFails;
+    QStringList log;
+  } cases[] = {
+      {true, false, {u"ime off"_qs, u"text taro@a"_qs, u"ime on"_qs}},
+      {true, true, {u"ime off"_qs, u"text taro@a"_qs, u"ime on"_qs}},
+      {false, false, {u"text taro@a"_qs}},
+      {std::nullopt, false, {u"text taro@a"_qs}},
+  };
+  for (const auto& c : cases) {
+    FakePlatform fp;
+    fp.inputMethod.on = c.on;
+    fp.host.sendFails = c.sendFails;
+    HostCommands host(fp.platform);
+    EXPECT_EQ(host.typeText(u"taro@a"_qs).has_value(), !c.sendFails);
+    EXPECT_EQ(fp.log, c.log);
+    EXPECT_EQ(fp.inputMethod.on, c.on);
+  }
+}
+
 TEST(HostCommands, NothingIsTypedWhileAStartIsInFlight) {
   const QString busy = u"busy "_qs + kWaitingForHost;
   struct {

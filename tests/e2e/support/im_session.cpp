@@ -1,0 +1,140 @@
+#include "im_session.h"
+
+#include "process_control.h"
+#include "wait.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+
+namespace korobo::e2e {
+
+namespace {
+
+std::optional<std::string> environmentValue(const char* name) {
+  if (const char* value = std::getenv(name)) return std::string(value);
+  return std::nullopt;
+}
+
+void restore(const char* name, const std::optional<std::string>& value) {
+  if (value)
+    ::setenv(name, value->c_str(), 1);
+  else
+    ::unsetenv(name);
+}
+
+// Runs a program to its end and hands back its output, trimmed; nothing when it failed.
+std::optional<std::string> run(const std::vector<std::string>& argv) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t pid = spawnProcess(argv, {.output = out[1]});
+  ::close(out[1]);
+  std::string text;
+  std::array<char, 512> buffer;
+  ssize_t n;
+  while ((n = ::read(out[0], buffer.data(), buffer.size())) > 0) text.append(buffer.data(), n);
+  ::close(out[0]);
+  int status = 0;
+  if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+InputMethodSession::InputMethodSession(bool shareInputState) {
+  oldBus_ = environmentValue("DBUS_SESSION_BUS_ADDRESS");
+  oldModifiers_ = environmentValue("XMODIFIERS");
+  oldConfig_ = environmentValue("XDG_CONFIG_HOME");
+  oldQtModule_ = environmentValue("QT_IM_MODULE");
+  char pattern[] = "/tmp/korobo-e2e-im-XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    error_ = "no folder for the input method's settings";
+    return;
+  }
+  home_ = pattern;
+  const auto config = home_ / "fcitx5";
+  std::filesystem::create_directories(config);
+  // One group: the keyboard and Anthy, as a Japanese desktop has them.
+  std::ofstream(config / "profile") << "[Groups/0]\nName=Default\nDefault Layout=us\n"
+                                       "DefaultIM=anthy\n\n[Groups/0/Items/0]\nName=keyboard-us\n"
+                                       "Layout=\n\n[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
+                                       "[GroupOrder]\n0=Default\n";
+  std::ofstream(config / "config") << "[Behavior]\nShareInputState="
+                                   << (shareInputState ? "All" : "No") << "\n";
+
+  int address[2];
+  if (::pipe2(address, O_CLOEXEC) != 0) {
+    error_ = "no pipe";
+    return;
+  }
+  bus_ = spawnProcess({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"},
+                      {.output = address[1], .keepStderr = true});
+  ::close(address[1]);
+  std::string line;
+  char c;
+  while (::read(address[0], &c, 1) == 1 && c != '\n') line += c;
+  ::close(address[0]);
+  if (bus_ <= 0 || line.empty()) {
+    error_ = "dbus-daemon did not start";
+    return;
+  }
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+  fcitx_ = spawnProcess({"/usr/bin/fcitx5", "--disable=notificationitem,kimpanel,clipboard"},
+                        {.keepStderr = false});
+  ::setenv("XMODIFIERS", "@im=fcitx", 1);
+  // Qt programs (the Qt stand-in host, Korobo) through fcitx5's own Qt module, as on a desktop.
+  ::setenv("QT_IM_MODULE", "fcitx", 1);
+  // Ready once it owns its name (asked without activating a second one by the bus).
+  const auto owned = [] {
+    const auto out = run({"/usr/bin/dbus-send", "--session", "--print-reply=literal",
+                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                          "org.freedesktop.DBus.NameHasOwner", "string:org.fcitx.Fcitx5"});
+    return out && out->find("true") != std::string::npos;
+  };
+  if (fcitx_ <= 0 || !waitUntil(owned, 20s) || !state()) error_ = "fcitx5 did not start";
+}
+
+InputMethodSession::~InputMethodSession() {
+  if (fcitx_ > 0) endProcess(fcitx_);
+  if (bus_ > 0) endProcess(bus_);
+  restore("DBUS_SESSION_BUS_ADDRESS", oldBus_);
+  restore("XMODIFIERS", oldModifiers_);
+  restore("QT_IM_MODULE", oldQtModule_);
+  restore("XDG_CONFIG_HOME", oldConfig_);
+  std::error_code ec;
+  if (!home_.empty()) std::filesystem::remove_all(home_, ec);
+}
+
+std::optional<std::string> InputMethodSession::call(const std::string& method,
+                                                    const std::string& replyType) {
+  const auto out = run({"/usr/bin/dbus-send", "--session", "--print-reply=literal",
+                        "--dest=org.fcitx.Fcitx5", "/controller",
+                        "org.fcitx.Fcitx.Controller1." + method});
+  if (!out) return std::nullopt;
+  if (replyType.empty()) return std::string();
+  // "   int32 2"
+  const auto at = out->find(replyType);
+  if (at == std::string::npos) return std::nullopt;
+  return out->substr(at + replyType.size() + 1);
+}
+
+std::optional<int> InputMethodSession::state() {
+  const auto value = call("State", "int32");
+  if (!value) return std::nullopt;
+  return std::atoi(value->c_str());
+}
+
+bool InputMethodSession::setOn(bool on) {
+  return call(on ? "Activate" : "Deactivate", "").has_value() &&
+         waitUntil([&] { return state() == (on ? 2 : 1); }, 5s);
+}
+
+}  // namespace korobo::e2e
