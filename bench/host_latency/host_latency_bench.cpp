@@ -4,7 +4,8 @@
 // clicked as soon as Korobo shows (under Wine on a cold prefix, nothing of Wine running, and on a
 // warm one, its server still up from the run before). The Qt stand-in and the Win32 one under
 // Wine run in the same invocation, so that their figures can be set side by side.
-//   host_latency_bench [RUNS]   (default 10)
+//   host_latency_bench [RUNS]              (default 10)
+//   host_latency_bench --layouts [RUNS]    Return to Tab under us, jp106, de and fr (Wine host)
 
 #include "host_folder.h"
 #include "process_control.h"
@@ -112,6 +113,27 @@ struct Run {
   }
 };
 
+// Return on the second friend, each time until the host's mail window has the whole address.
+std::vector<double> returnToTab(Run& run, int runs) {
+  std::vector<double> times;
+  if (!click(run.input, run.window, kSecondFriend)) die("no click");
+  X11HostControl keyboard;
+  const auto returnKey = parseKeyString(u"~");
+  for (int i = 0; i < runs; ++i) {
+    const int before = countPrefix(run.folder, QStringLiteral("mail-window address="));
+    if (!keyboard.activate(QString::fromStdString(kMainTitle))) die("korobo not activated");
+    const auto start = Clock::now();
+    if (!keyboard.sendKeys(*returnKey)) die("no Return");
+    const auto deadline = Clock::now() + 60s;
+    while (countPrefix(run.folder, QStringLiteral("mail-window address=")) <= before) {
+      if (Clock::now() > deadline) die("no address");
+      std::this_thread::sleep_for(1ms);
+    }
+    times.push_back(msSince(start));
+  }
+  return times;
+}
+
 Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs) {
   Figures f;
   folder.write(QStringLiteral("TOMOMEMO.INI"),
@@ -133,21 +155,7 @@ Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs)
     f.click.push_back(msSince(start));
   }
 
-  if (!click(input, run.window, kSecondFriend)) die("no click");
-  X11HostControl keyboard;
-  const auto returnKey = parseKeyString(u"~");
-  for (int i = 0; i < runs; ++i) {
-    const int before = countPrefix(folder, QStringLiteral("mail-window address="));
-    if (!keyboard.activate(QString::fromStdString(kMainTitle))) die("korobo not activated");
-    const auto start = Clock::now();
-    if (!keyboard.sendKeys(*returnKey)) die("no Return");
-    const auto deadline = Clock::now() + 60s;
-    while (countPrefix(folder, QStringLiteral("mail-window address=")) <= before) {
-      if (Clock::now() > deadline) die("no address");
-      std::this_thread::sleep_for(1ms);
-    }
-    f.returnToTab.push_back(msSince(start));
-  }
+  f.returnToTab = returnToTab(run, runs);
   run.end();
   return f;
 }
@@ -162,7 +170,52 @@ void addFriends(HostFolder& folder) {
 
 }  // namespace
 
+// Return to Tab for an address of every printable ASCII character (94 and a letter) on the Win32
+// host under Wine, the keyboard set before Korobo and the host start, against us.
+int layouts(int runs) {
+  if (auto reason = wineUnavailable()) die(*reason);
+  ::unsetenv("WINEPREFIX");
+  XSession session(true);
+  if (!session.ok()) die(session.error());
+  XInput input;
+  WinePrefix prefix;
+  if (!prefix.ok()) die(prefix.error());
+  QByteArray address = "a";
+  for (char c = 0x20; c < 0x7f; ++c) address += c;
+  const struct {
+    const char* name;
+    std::vector<std::string> setxkbmap;
+  } keyboards[] = {{"us", {"-layout", "us"}},
+                   {"jp106", {"-model", "jp106", "-layout", "jp"}},
+                   {"de", {"-layout", "de"}},
+                   {"fr", {"-layout", "fr"}}};
+  std::printf("host_latency_bench --layouts: Return to Tab, %zu characters, medians of %d, ms\n",
+              static_cast<std::size_t>(address.size()), runs);
+  double us = 0;
+  for (const auto& k : keyboards) {
+    if (!input.setLayout(k.setxkbmap)) die("setxkbmap failed");
+    HostFolder folder(prefix);
+    if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
+    folder.write(kFriendsBookName,
+                 writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                             "taro@example.jp", 300),
+                            test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
+                                             address, 12)}));
+    folder.write(QStringLiteral("TOMOMEMO.INI"),
+                 QByteArray("\" 0\",\" 0\",\"0\",\"1\",\"1\",\"1\"\r\n"));
+    Run run{input, folder, nullptr, 0};
+    run.startAndFirstCommand();
+    const double median = ::median(returnToTab(run, runs));
+    run.end();
+    if (us == 0) us = median;
+    std::printf("%-8s %10.1f %8.2f\n", k.name, median, median / us);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--layouts")
+    return layouts(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   if (auto reason = wineUnavailable()) die(*reason);
   if (win32HostExecutable().empty()) die("the Win32 stand-in host is not built");
