@@ -3,6 +3,7 @@
 #include "platform/x11/keysym_mapping.h"
 #include "platform/x11/process_launch.h"
 #include "platform/x11/title_match.h"
+#include "platform/x11/x11_input_method.h"
 #include "platform/x11/xlib_connection.h"
 #include "platform/x11/xlib_keyboard.h"
 
@@ -195,10 +196,21 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
     std::this_thread::sleep_for(kSettle);
   };
 
-  // Keys into our own windows are read only once the handler returns: they cannot be paced.
-  const bool paced = !ours && connection_->inputMethodServerRunning();
+  // With an XIM input method running, Wine hands every key to it and takes it back later: keys
+  // sent faster than that arrive out of order, without their Shift or Alt, or not at all. One
+  // key event at a time then: the target has read it (a ping), the input method has dealt with
+  // what the target handed it (a call on its bus, answered from its one event loop), and the
+  // target has read what came back (a ping). Keys into our own windows are read only once the
+  // handler returns: they cannot be paced.
+  std::function<void()> pace;
+  if (!ours && connection_->inputMethodServerRunning())
+    pace = [&] {
+      waitProcessed();
+      syncInputMethod();
+      waitProcessed();
+    };
   xlib::Keyboard keyboard(*connection_);
-  if (auto typed = keyboard.type(*strokes, waitProcessed, paced); !typed)
+  if (auto typed = keyboard.type(*strokes, waitProcessed, pace); !typed)
     return fail(QString::fromStdString(typed.error()));
   waitProcessed();
   return {};

@@ -44,6 +44,10 @@ QDBusMessage call(const Service& s, const char* method) {
 
 }  // namespace
 
+void syncInputMethod() {
+  if (const Service* s = running()) (void)call(*s, s->state);
+}
+
 std::optional<bool> X11InputMethod::isOn() {
   const Service* s = running();
   if (!s) return std::nullopt;

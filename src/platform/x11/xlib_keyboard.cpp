@@ -122,7 +122,7 @@ struct DownCharacter {
 
 std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strokes,
                                                 const std::function<void()>& waitProcessed,
-                                                bool paced) {
+                                                const std::function<void()>& paceEvent) {
   Display* display = x_.display();
   if (!display) return std::unexpected<std::string>("画面に接続できません");
   if (!x_.hasXTest())
@@ -151,14 +151,10 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
     mapping.reset();
   };
 
-  // With an XIM input method running, Wine hands every key to it and takes it back later: keys
-  // sent faster than that arrive out of order, or without their Shift, or not at all. One key
-  // event at a time then, each taken back by the target (two waits, as for a spare key).
   auto pace = [&] {
-    if (!paced) return;
+    if (!paceEvent) return;
     XFlush(display);
-    waitProcessed();
-    waitProcessed();
+    paceEvent();
   };
 
   for (const Stroke& stroke : strokes) {

@@ -26,11 +26,12 @@ class Keyboard {
   // its keysym sits on the shifted level); one that has no key is put on a spare key for the
   // moment it is typed. waitProcessed is called before a changed keymap is put back, so that
   // the target has read the key with the mapping it was typed with. Every key pressed here is
-  // released before this returns, also on failure. A failure carries its text (UTF-8). Paced,
-  // every key event waits until the target has taken it (for a target behind an input method).
+  // released before this returns, also on failure. A failure carries its text (UTF-8). With a
+  // pace, it is called after every key event, to wait until the target has taken it (for a
+  // target behind an input method).
   std::expected<void, std::string> type(const std::vector<Stroke>& strokes,
                                         const std::function<void()>& waitProcessed,
-                                        bool paced = false);
+                                        const std::function<void()>& pace = {});
 
  private:
   Connection& x_;
