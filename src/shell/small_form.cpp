@@ -34,7 +34,7 @@ std::span<const ControlSpec> SmallForm::layout() {
   // In twips from the client area's top left; the order is the tab order.
   static const ControlSpec table[] = {
       {"Label1", K::Label, u"おともだちリスト", {360, 120, 1695, 255}},
-      {"List1", K::ListBox, u"", {120, 360, 2175, 2400}},
+      {"List1", K::ListBox, u"", {120, 360, 2175, 2400}, nullptr, nullptr, "Label1"},
       {"Label9", K::Label, u"", {840, 2760, 615, 255}},
       {"Image1", K::Image, u"", {1200, 2880, 135, 135}},
       {"Command5", K::Button, u"受信簿", {1560, 2880, 735, 375}},
@@ -46,10 +46,10 @@ std::span<const ControlSpec> SmallForm::layout() {
       {"Command3", K::Button, u"終了", {120, 3840, 495, 495}},
       {"Command8", K::Button, u"アルバム", {720, 4180, 735, 240}},
       {"Command7", K::Button, u"元気？", {1560, 4200, 735, 255}},
-      {"Check1", K::CheckBox, u"", {120, 4440, 135, 180}},
+      {"Check1", K::CheckBox, u"", {120, 4440, 135, 180}, nullptr, nullptr, "Label10"},
       {"Label10", K::Label, u"手前に表示", {360, 4470, 1335, 255}},
       {"expand", K::Button, u"メモ", {1560, 4560, 735, 255}},
-      {"Check2", K::CheckBox, u"", {120, 4680, 135, 180}},
+      {"Check2", K::CheckBox, u"", {120, 4680, 135, 180}, nullptr, nullptr, "Label2"},
       {"Label2", K::Label, u"Mimittoも終了", {360, 4700, 1335, 255}},
   };
   return table;

@@ -116,6 +116,18 @@ void createControls(QWidget* window, std::span<const ControlSpec> table) {
     QWidget* control = createControl(parent, spec);
     if (spec.bind) spec.bind(window, control);
   }
+  for (const ControlSpec& spec : table) {
+    if (!spec.namedBy) continue;
+    auto* label = window->findChild<QLabel*>(QString::fromLatin1(spec.namedBy));
+    auto* control = window->findChild<QWidget*>(QString::fromLatin1(spec.name));
+    Q_ASSERT_X(label && control, "createControls", "a caption names a label of the table");
+    label->setBuddy(control);
+    // Text boxes take their name from their buddy, as it reads at the time (the drawer labels
+    // are set once the executable has been read); lists, drop-down lists and option boxes take
+    // none from a buddy and are named outright.
+    if (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QPlainTextEdit*>(control))
+      control->setAccessibleName(label->text());
+  }
 }
 
 }  // namespace korobo

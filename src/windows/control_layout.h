@@ -29,7 +29,9 @@ using ControlBinder = void (*)(QWidget* window, QWidget* control);
 
 // One row of a window's layout table: name, kind, caption, position in twips and, for a control
 // the window's code uses, the member that holds it. A control inside a frame names the frame's
-// row, which comes before it, and is positioned from the frame's top left.
+// row, which comes before it, and is positioned from the frame's top left. A box, list or option
+// box names the label a sighted user reads as its caption (namedBy): a screen reader says that
+// caption for it, and the label's mnemonic, if any, moves the focus to it.
 struct ControlSpec {
   const char* name;
   ControlKind kind;
@@ -37,6 +39,7 @@ struct ControlSpec {
   TwipsRect rect;
   ControlBinder bind = nullptr;
   const char* container = nullptr;
+  const char* namedBy = nullptr;
 };
 
 namespace detail {

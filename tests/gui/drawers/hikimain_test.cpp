@@ -3,6 +3,7 @@
 #include "drawers/hikiopen.h"
 #include "patcher_fixture.h"
 #include "platform/files.h"
+#include "support/accessible_names.h"
 #include "windows/twips.h"
 
 #include <QFile>
@@ -164,6 +165,18 @@ TEST_F(HikimainTest, ChoosingTheExecutableShowsItsLabels) {
   EXPECT_EQ(edit(w, "Text5")->text().size(), 6);  // six characters although typing stops at five
   EXPECT_TRUE(child<QPushButton>(w, "Command2")->isEnabled());
   EXPECT_TRUE(w->isVisible());
+}
+
+// Each drawer's field is named by the drawer's caption above it (set once the window is made).
+TEST_F(HikimainTest, DrawerFieldsAreNamedByTheirCaptions) {
+  HIKIMAIN* w = open();
+  for (const Drawer& d : drawerTable()) {
+    SCOPED_TRACE(d.number);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field(w, d.number));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_EQ(a->text(QAccessible::Name), d.caption);
+  }
 }
 
 TEST_F(HikimainTest, TypingIntoAnOverlongFieldNeverGoesBeyondTheLimit) {

@@ -3,6 +3,7 @@
 #include "platform/file_replace.h"
 #include "platform/files.h"
 #include "remote/host_commands.h"
+#include "support/accessible_names.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
 #include "unit/snack/sequence_random.h"
@@ -161,6 +162,16 @@ TEST_F(OyatsuedTest, HasItsCaptionControlsAndHelp) {
   EXPECT_EQ(find<QComboBox>("Combo1")->currentIndex(), -1);
   EXPECT_EQ(find<QComboBox>("Combo3")->currentIndex(), -1);
   for (const char* box : {"Text1", "Text3", "Text4"}) EXPECT_EQ(text(box), QString()) << box;
+}
+
+TEST_F(OyatsuedTest, BoxesAndListsAreNamedByTheirCaptions) {
+  using R = QAccessible::Role;
+  test::expectAccessible(&editor,
+                         {{"Combo1", R::ComboBox, QStringLiteral("元々のおやつの種類")},
+                          {"Combo3", R::ComboBox, QStringLiteral("おやつを食べるときの元々の音")},
+                          {"Text1", R::EditableText, QStringLiteral("残り個数")},
+                          {"Text3", R::EditableText, QStringLiteral("賞味期限")},
+                          {"Text4", R::EditableText, QStringLiteral("カロリー？")}});
 }
 
 TEST_F(OyatsuedTest, ListsStartAtTheHostFolderWithItsSnackFilesSortedByName) {

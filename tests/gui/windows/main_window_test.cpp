@@ -2,6 +2,7 @@
 
 #include "platform/file_replace.h"
 #include "shell/small_form.h"
+#include "support/accessible_names.h"
 #include "support/file_fault_plan.h"
 #include "window_fixture.h"
 #include "windows/twips.h"
@@ -114,6 +115,64 @@ TEST_F(MainWindowTest, FirstStartCreatesItsFilesAndShowsTheFirstFriend) {
   EXPECT_FALSE(child<QCheckBox>(main.get(), "Check1")->isChecked());
   EXPECT_FALSE(child<QCheckBox>(main.get(), "Check2")->isChecked());
   EXPECT_FALSE(child<QCheckBox>(main.get(), "Check3")->isChecked());
+}
+
+// A screen reader names each box, the list and each option box by the caption beside it.
+TEST_F(MainWindowTest, EveryBoxListAndOptionIsNamedByItsCaption) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->start());
+  using R = QAccessible::Role;
+  expectAccessible(main.get(), {{"List1", R::List, u"おともだちリスト"_qs},
+                                {"txtName", R::EditableText, u"おともだちの名前"_qs},
+                                {"txtNum", R::EditableText, u"回数"_qs},
+                                {"txtAddress", R::EditableText, u"メールアドレス"_qs},
+                                {"txtPetName", R::EditableText, u"ペットの名前"_qs},
+                                {"txtPetKind", R::EditableText, u"ペットの種類"_qs},
+                                {"txtMemo", R::EditableText, u"メモ"_qs},
+                                {"Check1", R::CheckBox, u"手前に表示"_qs},
+                                {"Check2", R::CheckBox, u"Mimittoも終了"_qs},
+                                {"Check3", R::CheckBox, u"接続チェックなし"_qs},
+                                {"Command1", R::Button, u"セーブ！"_qs}});
+}
+
+// Tab reaches every control that takes input, in the table's order; Space on an option box
+// does what a click on its caption does.
+TEST_F(MainWindowTest, ThePictureIsDescribedWithItsCaptureTime) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->start());
+  QTest::mouseClick(child<QPushButton>(main.get(), "Take_a_picture"), Qt::LeftButton);
+  QAccessibleInterface* a =
+      QAccessible::queryAccessibleInterface(child<QLabel>(main.get(), "Image1"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text(QAccessible::Name), u"写真"_qs);
+  EXPECT_EQ(a->text(QAccessible::Description),
+            u"Mimittoのウィンドウの写真（2002/12/08 10:30:15）"_qs);
+}
+
+TEST_F(MainWindowTest, TabWalksEveryControlInTheTablesOrder) {
+  auto main = makeMain();
+  ASSERT_TRUE(main->start());
+  QStringList walked;
+  QWidget* w = child<QListWidget>(main.get(), "List1");
+  for (int i = 0; i < 40 && w; ++i) {
+    walked << w->objectName();
+    w = w->nextInFocusChain();
+    while (w && (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(main.get()) ||
+                 w->objectName().isEmpty()))
+      w = w->nextInFocusChain();
+    if (w && w->objectName() == u"List1"_qs) break;
+  }
+  EXPECT_EQ(walked,
+            (QStringList{u"List1"_qs,     u"Up"_qs,         u"Down"_qs,           u"txtName"_qs,
+                         u"txtNum"_qs,    u"txtAddress"_qs, u"txtPetName"_qs,     u"txtPetKind"_qs,
+                         u"HIKIDASHI"_qs, u"OYATSU"_qs,     u"Command5"_qs,       u"txtMemo"_qs,
+                         u"Command1"_qs,  u"Command4"_qs,   u"Command6"_qs,       u"Add"_qs,
+                         u"Command2"_qs,  u"Command3"_qs,   u"Take_a_picture"_qs, u"end"_qs,
+                         u"Del"_qs,       u"Command8"_qs,   u"Command7"_qs,       u"Check1"_qs,
+                         u"Check2"_qs,    u"Check3"_qs,     u"shrink"_qs}));
+  auto* keepInFront = child<QCheckBox>(main.get(), "Check1");
+  QTest::keyClick(keepInFront, Qt::Key_Space);
+  EXPECT_EQ(main->settings().keepInFront, OptionValue(true));
 }
 
 TEST_F(MainWindowTest, MissingFriendsBookEndsTheStartWithAMessage) {

@@ -1,6 +1,7 @@
 #include "shell/small_form.h"
 
 #include "shell/main_window.h"
+#include "support/accessible_names.h"
 #include "window_fixture.h"
 #include "windows/twips.h"
 
@@ -66,6 +67,15 @@ TEST_F(SmallFormTest, IsFramelessWithItsControlsInTwips) {
       EXPECT_EQ(button->text(), QString::fromUtf16(row.caption));
     }
   }
+}
+
+TEST_F(SmallFormTest, TheListAndOptionBoxesAreNamedByTheirCaptions) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",\"0\",\"0\",\"0\",\"0\"\r\n");
+  ASSERT_NE(small, nullptr);
+  using R = QAccessible::Role;
+  expectAccessible(small, {{"List1", R::List, u"おともだちリスト"_qs},
+                           {"Check1", R::CheckBox, u"手前に表示"_qs},
+                           {"Check2", R::CheckBox, u"Mimittoも終了"_qs}});
 }
 
 TEST_F(SmallFormTest, KeepsItsOwnOptionsAndWritesCompactModeAtExit) {
