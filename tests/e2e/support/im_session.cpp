@@ -15,18 +15,6 @@ namespace korobo::e2e {
 
 namespace {
 
-std::optional<std::string> environmentValue(const char* name) {
-  if (const char* value = std::getenv(name)) return std::string(value);
-  return std::nullopt;
-}
-
-void restore(const char* name, const std::optional<std::string>& value) {
-  if (value)
-    ::setenv(name, value->c_str(), 1);
-  else
-    ::unsetenv(name);
-}
-
 // Runs a program to its end and hands back its output, trimmed; nothing when it failed.
 std::optional<std::string> run(const std::vector<std::string>& argv) {
   int out[2];
@@ -66,8 +54,8 @@ InputMethodSession::InputMethodSession(bool shareInputState) {
                                        "DefaultIM=anthy\n\n[Groups/0/Items/0]\nName=keyboard-us\n"
                                        "Layout=\n\n[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
                                        "[GroupOrder]\n0=Default\n";
-  std::ofstream(config / "config") << "[Behavior]\nShareInputState="
-                                   << (shareInputState ? "All" : "No") << "\n";
+  std::ofstream(config / "config")
+      << "[Behavior]\nShareInputState=" << (shareInputState ? "All" : "No") << "\n";
 
   int address[2];
   if (::pipe2(address, O_CLOEXEC) != 0) {
@@ -105,19 +93,19 @@ InputMethodSession::InputMethodSession(bool shareInputState) {
 InputMethodSession::~InputMethodSession() {
   if (fcitx_ > 0) endProcess(fcitx_);
   if (bus_ > 0) endProcess(bus_);
-  restore("DBUS_SESSION_BUS_ADDRESS", oldBus_);
-  restore("XMODIFIERS", oldModifiers_);
-  restore("QT_IM_MODULE", oldQtModule_);
-  restore("XDG_CONFIG_HOME", oldConfig_);
+  restoreEnvironment("DBUS_SESSION_BUS_ADDRESS", oldBus_);
+  restoreEnvironment("XMODIFIERS", oldModifiers_);
+  restoreEnvironment("QT_IM_MODULE", oldQtModule_);
+  restoreEnvironment("XDG_CONFIG_HOME", oldConfig_);
   std::error_code ec;
   if (!home_.empty()) std::filesystem::remove_all(home_, ec);
 }
 
 std::optional<std::string> InputMethodSession::call(const std::string& method,
                                                     const std::string& replyType) {
-  const auto out = run({"/usr/bin/dbus-send", "--session", "--print-reply=literal",
-                        "--dest=org.fcitx.Fcitx5", "/controller",
-                        "org.fcitx.Fcitx.Controller1." + method});
+  const auto out =
+      run({"/usr/bin/dbus-send", "--session", "--print-reply=literal", "--dest=org.fcitx.Fcitx5",
+           "/controller", "org.fcitx.Fcitx.Controller1." + method});
   if (!out) return std::nullopt;
   if (replyType.empty()) return std::string();
   // "   int32 2"

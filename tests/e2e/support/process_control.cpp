@@ -59,6 +59,18 @@ bool systemTimeCapabilityInBoundingSet() {
   return !mask || (*mask >> kCapSysTime) & 1;
 }
 
+std::optional<std::string> environmentValue(const char* name) {
+  if (const char* value = std::getenv(name)) return std::string(value);
+  return std::nullopt;
+}
+
+void restoreEnvironment(const char* name, const std::optional<std::string>& value) {
+  if (value)
+    ::setenv(name, value->c_str(), 1);
+  else
+    ::unsetenv(name);
+}
+
 pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options) {
   // Everything is built before the fork: the child only duplicates descriptors and execs.
   std::vector<std::string> env;

@@ -22,6 +22,10 @@ struct SpawnOptions {
   int inherit = -1;         // a descriptor the program is handed (Xvfb's -displayfd)
 };
 
+// An environment variable of this process, and putting back a value read so (unset: nothing).
+std::optional<std::string> environmentValue(const char* name);
+void restoreEnvironment(const char* name, const std::optional<std::string>& value);
+
 // The pid of the started program (argv[0] is its path), or -1.
 pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
 

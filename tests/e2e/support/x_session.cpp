@@ -20,18 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::optional<std::string> getEnv(const char* name) {
-  if (const char* v = std::getenv(name)) return std::string(v);
-  return std::nullopt;
-}
-
-void restoreEnv(const char* name, const std::optional<std::string>& value) {
-  if (value)
-    ::setenv(name, value->c_str(), 1);
-  else
-    ::unsetenv(name);
-}
-
 int xErrorIgnored(Display*, XErrorEvent*) { return 0; }
 
 // The window manager has announced itself: _NET_SUPPORTING_WM_CHECK on the root names a window
@@ -58,8 +46,8 @@ bool windowManagerAnnounced(Display* display) {
 }  // namespace
 
 XSession::XSession(bool windowManager) {
-  oldDisplay_ = getEnv("DISPLAY");
-  oldRuntimeDir_ = getEnv("XDG_RUNTIME_DIR");
+  oldDisplay_ = environmentValue("DISPLAY");
+  oldRuntimeDir_ = environmentValue("XDG_RUNTIME_DIR");
   char pattern[] = "/tmp/korobo-e2e-runtime-XXXXXX";
   if (const char* made = ::mkdtemp(pattern)) {
     runtimeDir_ = made;
@@ -73,8 +61,8 @@ XSession::XSession(bool windowManager) {
 XSession::~XSession() {
   if (windowManager_ > 0) endProcess(windowManager_);
   if (server_ > 0) endProcess(server_);
-  restoreEnv("DISPLAY", oldDisplay_);
-  restoreEnv("XDG_RUNTIME_DIR", oldRuntimeDir_);
+  restoreEnvironment("DISPLAY", oldDisplay_);
+  restoreEnvironment("XDG_RUNTIME_DIR", oldRuntimeDir_);
   std::error_code ec;
   if (!runtimeDir_.empty()) std::filesystem::remove_all(runtimeDir_, ec);
 }
