@@ -9,7 +9,8 @@
 namespace korobo {
 
 inline const QString kCallBackTitle = QStringLiteral("ペットを呼び戻そうとしています");
-inline const QString kHostRestartTitle = QStringLiteral("Mimittoを起動しなおします");
+// Not beginning with the host's title prefix, so that no activation of the host takes it.
+inline const QString kHostRestartTitle = QStringLiteral("ころぼからMimittoを起動しなおします");
 
 // The question before a host that Korobo did not start is closed and started again.
 QString hostRestartPrompt();

@@ -13,7 +13,7 @@ using korobo::test::FakePlatform;
 namespace {
 
 const QString kAsk = u"msg 49 ペットを呼び戻そうとしています"_qs;
-const QString kAskRestart = u"msg 49 Mimittoを起動しなおします"_qs;
+const QString kAskRestart = u"msg 49 ころぼからMimittoを起動しなおします"_qs;
 const QString kAhead = u"hostClock +2 2002-12-10"_qs;
 const QString kBack = u"hostClock +0 2002-12-08"_qs;
 
