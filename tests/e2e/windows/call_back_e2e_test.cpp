@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 namespace korobo::e2e {
 namespace {
@@ -88,6 +89,8 @@ TEST_P(CallBackOnEachHost, KeysReachTheHostWhileOnlyItsClockReadsTwoDaysAhead) {
   ASSERT_TRUE(waitUntil([&] { return downKeyOn(from, today.addDays(2)); }, 60s))
       << folder.hostLog().join(u'\n').toStdString();
 
+  // Its folder ends every Wine process of the prefix as it goes: not before the test ends.
+  std::unique_ptr<HostFolder> other;
   if (prefix) {
     // Wine's server publishes the time to every program of the prefix. The host started it, so
     // it has the host's preload, and still keeps the real clock.
@@ -100,16 +103,16 @@ TEST_P(CallBackOnEachHost, KeysReachTheHostWhileOnlyItsClockReadsTwoDaysAhead) {
     EXPECT_TRUE(serverSeen);
     // Another program of the prefix, started now, reads today's date, by itself and from the
     // server.
-    HostFolder other(*prefix);
-    ASSERT_TRUE(other.addWin32Host());
-    if (user) handTo(other.path(), *user);
+    other = std::make_unique<HostFolder>(*prefix);
+    ASSERT_TRUE(other->addWin32Host());
+    if (user) handTo(other->path(), *user);
     const pid_t probe = spawnProcess(
         prefix->wineCommand(
-            {"/usr/bin/wine", other.file(QStringLiteral("Mimitto20.EXE")).string(), "/clock"}),
+            {"/usr/bin/wine", other->file(QStringLiteral("Mimitto20.EXE")).string(), "/clock"}),
         {.environment = prefix->environment()});
-    ASSERT_TRUE(other.waitForHostLog(QStringLiteral("clock-probe"), 1, 30s));
+    ASSERT_TRUE(other->waitForHostLog(QStringLiteral("clock-probe"), 1, 30s));
     EXPECT_TRUE(waitForProcessExit(probe));
-    const HostLogLine line = other.hostClockLog().back();
+    const HostLogLine line = other->hostClockLog().back();
     EXPECT_EQ(line.clock.date(), today);
     ASSERT_TRUE(line.server);
     EXPECT_EQ(line.server->date(), today);
