@@ -135,10 +135,11 @@ Result<> FaketimeHostClock::shiftDays(int days) {
   return ahead;
 }
 
-void FaketimeHostClock::prepare(LaunchPlan& plan) {
-  if (folderError_ || !fs::exists(plan.windows32 ? setup_.library32 : setup_.library64)) return;
+bool FaketimeHostClock::prepare(LaunchPlan& plan) {
+  if (folderError_ || !fs::exists(plan.windows32 ? setup_.library32 : setup_.library64))
+    return false;
   std::error_code ec;
-  if (!fs::exists(controlFile_, ec) && !write(0)) return;
+  if (!fs::exists(controlFile_, ec) && !write(0)) return false;
   std::string preload = setup_.preload;
   if (const char* theirs = std::getenv("LD_PRELOAD"); theirs && *theirs)
     preload += std::string(" ") + theirs;
@@ -154,6 +155,7 @@ void FaketimeHostClock::prepare(LaunchPlan& plan) {
   // A fixed time of the user's would win over the file; the others conflict with ours.
   for (const char* name : {"FAKETIME", "FAKETIME_ONLY_CMDS", "FAKETIME_SHARED"})
     plan.unset.emplace_back(name);
+  return true;
 }
 
 bool FaketimeHostClock::follows(pid_t pid) const {

@@ -44,8 +44,9 @@ class FaketimeHostClock : public HostClock {
   Result<> ready(const std::filesystem::path& hostExecutable) override;
   Result<> shiftDays(int days) override;
 
-  // Makes the planned start read this clock, when it can (the library of its kind is there).
-  void prepare(LaunchPlan& plan);
+  // Makes the planned start read this clock, when it can (the library of its kind is there);
+  // whether it does.
+  bool prepare(LaunchPlan& plan);
   // Whether the process reads this clock: started with its control file, the library loaded.
   bool follows(pid_t pid) const;
   // Removes the shared objects libfaketime made for a start of ours that has ended: their

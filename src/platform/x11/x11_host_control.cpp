@@ -67,10 +67,7 @@ X11HostControl::~X11HostControl() = default;
 Result<> X11HostControl::start(const std::filesystem::path& executable) {
   auto plan = planLaunch(executable, environmentValue, defaultWineLocations());
   if (!plan) return passUp(std::move(plan));
-  if (clock_) clock_->prepare(*plan);
-  const bool clocked =
-      std::any_of(plan->environment.begin(), plan->environment.end(),
-                  [](const auto& v) { return v.first == "FAKETIME_TIMESTAMP_FILE"; });
+  const bool clocked = clock_ && clock_->prepare(*plan);
   auto process = launchDetached(*plan);
   if (!process) return passUp(std::move(process));
   updateStarts();

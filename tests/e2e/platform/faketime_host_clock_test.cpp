@@ -171,6 +171,11 @@ TEST_F(FaketimeHostClockTest, ReadyNamesTheLibraryToInstallForTheHostsKind) {
     ASSERT_FALSE(ready) << c.host;
     EXPECT_TRUE((ready.error().message + u'\n').contains(QString::fromLatin1(c.says)))
         << ready.error().message.toStdString();
+    // Nor does a start claim the clock then.
+    LaunchPlan plan{"/bin/true", {"/bin/true"}, {}, hostFolder.path(), {}};
+    plan.windows32 = std::string(c.host) == "Host32.EXE";
+    EXPECT_FALSE(clock.prepare(plan)) << c.host;
+    EXPECT_TRUE(plan.environment.empty()) << c.host;
   }
 }
 
@@ -247,9 +252,10 @@ TEST_F(FaketimeHostClockTest, StartedProgramsFollowTheFileButWinesServerDoesNot)
   fs::permissions(script, fs::perms(0755));
   LaunchPlan plan{script, {script.string()}, {}, hostFolder.path(), {}};
   ::setenv("FAKETIME", "+5d", 1);  // a fixed time of the user's would win over the file
-  clock.prepare(plan);
+  const bool prepared = clock.prepare(plan);
   auto started = launchDetached(plan);
   ::unsetenv("FAKETIME");
+  ASSERT_TRUE(prepared);
   ASSERT_TRUE(started);
   const auto reads = [&](const char* name, QDate date) {
     return waitFor([&] {
