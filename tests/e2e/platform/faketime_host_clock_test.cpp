@@ -275,6 +275,8 @@ TEST_F(FaketimeHostClockTest, StartedProgramsFollowTheFileButWinesServerDoesNot)
 
   hostFolder.write(QStringLiteral("stop"), "");
   EXPECT_TRUE(waitFor([&] { return !started->running(); }));
+  // The shell made libfaketime's shared objects and ended without removing them.
+  clock.forgetStart(started->pid());
 }
 
 TEST_F(FaketimeHostClockTest, AnEndedStartsSharedObjectsAreRemoved) {

@@ -5,6 +5,7 @@
 #include "support/book_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -61,8 +62,9 @@ KoroboTest::~KoroboTest() {
   std::error_code ec;
   if (!userHome.empty()) std::filesystem::remove_all(userHome, ec);
   // libfaketime names its shared objects after the process that made them, which removes them
-  // only when it ends normally; the hosts here end by signal. The user's are the tests'.
-  if (!user) return;
+  // only when it ends normally; the hosts here end by signal. Those whose maker has ended are
+  // of no use to anyone (libfaketime makes new ones then).
+  const uid_t owner = user ? user->uid : ::getuid();
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
     const std::string name = entry.path().filename().string();
     const auto digits = name.find_first_of("0123456789");
@@ -70,7 +72,7 @@ KoroboTest::~KoroboTest() {
         name.rfind("faketime_shm_", 0) == 0 || name.rfind("sem.faketime_sem_", 0) == 0;
     struct stat st;
     if (!faketime || digits == std::string::npos || ::lstat(entry.path().c_str(), &st) != 0 ||
-        st.st_uid != user->uid || std::filesystem::exists("/proc/" + name.substr(digits), ec))
+        st.st_uid != owner || std::filesystem::exists("/proc/" + name.substr(digits), ec))
       continue;
     std::filesystem::remove(entry.path(), ec);
   }
