@@ -1,5 +1,7 @@
 #include "host_log.h"
 
+#include <QDateTime>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,7 +16,8 @@ HostLog::~HostLog() {
 
 void HostLog::write(const QString& line) {
   if (fd_ >= 0) {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QString clock = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss");
+    const QByteArray bytes = (line + QStringLiteral("\tclock ") + clock).toUtf8() + '\n';
     [[maybe_unused]] const ssize_t n = ::write(fd_, bytes.constData(), bytes.size());
   }
   if (onLine) onLine(line);

@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk
   clang-format desktop-file-utils
   clang libclang-rt-14-dev
+  libfaketime
 )
 # The Win32 stand-in host and Wine for the tests under Wine. Where they cannot be installed the
 # build goes on without the Win32 host and those tests skip, saying why.

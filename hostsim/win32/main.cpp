@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -25,11 +26,16 @@ std::wstring ownExecutable() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int show) {
   using namespace hostsim::win32;
   const std::wstring executable = ownExecutable();
   const std::wstring folder = executable.substr(0, executable.find_last_of(L"\\/"));
   HostLog log(folder + L"\\hostsim.log");
+  // Another program of the prefix, for the tests: one line with the clocks it reads, no window.
+  if (std::wstring_view(commandLine) == L"/clock") {
+    log.write(L"clock-probe");
+    return 0;
+  }
   log.write(L"started");
 
   SingleInstance single(folder);

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "common/result.h"
-
-#include <QDate>
 #include <QDateTime>
 
 namespace korobo {
@@ -16,8 +13,6 @@ class Clock {
   virtual double seconds() const = 0;
   // Blocks the calling thread; the fake just moves its time on.
   virtual void sleepFor(double seconds) = 0;
-  // Sets the calendar date of the system clock, keeping the time of day.
-  virtual Result<> setDate(QDate date) = 0;
 };
 
 }  // namespace korobo

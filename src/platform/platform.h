@@ -3,6 +3,7 @@
 #include "platform/capture.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/host_clock.h"
 #include "platform/host_control.h"
 #include "platform/input_method.h"
 
@@ -18,6 +19,7 @@ struct Platform {
   Capture& capture;
   Clock& clock;
   Dialogs& dialogs;
+  HostClock& hostClock;
 };
 
 }  // namespace korobo

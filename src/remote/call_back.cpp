@@ -4,6 +4,8 @@
 #include "remote/queued_events.h"
 #include "remote/remote_command.h"
 
+#include <QStringList>
+
 #include <charconv>
 #include <cmath>
 
@@ -14,10 +16,12 @@ namespace {
 constexpr int kDateShiftDays = 2;
 constexpr double kCountdownSeconds = 20.0;
 constexpr double kSettleSeconds = 2.0;
+constexpr double kClosePoll = 0.02;
 constexpr qsizetype kCountdownWidth = 5;
 const QString kDownKeys = QStringLiteral("{DOWN}");
-const QString kDateShiftFailed = QStringLiteral("日付を変更できませんでした");
-const QString kDateRestoreFailed = QStringLiteral("日付を元に戻せませんでした");
+const QString kDateShiftFailed = QStringLiteral("Mimittoの日付を進められませんでした");
+const QString kDateRestoreFailed = QStringLiteral("Mimittoの日付を元に戻せませんでした");
+const QString kHostNotClosed = QStringLiteral("Mimittoを終了できませんでした");
 
 // Marks the press as running for as long as it lasts, whichever way it ends.
 class RunningFlag {
@@ -31,21 +35,19 @@ class RunningFlag {
   bool& flag_;
 };
 
-// Moves the system date ahead and guarantees that it is put back on every path. The date put back
-// is the real date at that moment (the moment of the shift plus the time elapsed on the steady
-// clock), so a press across midnight leaves tomorrow's date, not the starting one. A refused shift
+// Moves the host's clock ahead and guarantees that it is put back on every path. Back means in
+// step with the real clock, so a press across midnight leaves the new day. A refused shift
 // changed nothing, so nothing is put back then.
 class DateShift {
  public:
-  explicit DateShift(Clock& clock) : clock_(clock) {}
+  explicit DateShift(HostClock& clock) : clock_(clock) {}
   ~DateShift() { (void)restore(); }
   DateShift(const DateShift&) = delete;
   DateShift& operator=(const DateShift&) = delete;
 
   Result<> forward() {
-    start_ = clock_.now();
-    startSeconds_ = clock_.seconds();
-    if (!clock_.setDate(start_.addDays(kDateShiftDays).date())) return fail(kDateShiftFailed);
+    if (auto r = clock_.shiftDays(kDateShiftDays); !r)
+      return fail(kDateShiftFailed + u'\n' + r.error().message);
     shifted_ = true;
     return {};
   }
@@ -53,18 +55,44 @@ class DateShift {
   Result<> restore() {
     if (!shifted_) return {};
     shifted_ = false;
-    const double elapsed = clock_.seconds() - startSeconds_;
-    const QDate real = start_.addMSecs(static_cast<qint64>(std::llround(elapsed * 1000.0))).date();
-    if (!clock_.setDate(real)) return fail(kDateRestoreFailed);
+    if (auto r = clock_.shiftDays(0); !r)
+      return fail(kDateRestoreFailed + u'\n' + r.error().message);
     return {};
   }
 
  private:
-  Clock& clock_;
-  QDateTime start_;
-  double startSeconds_ = 0.0;
+  HostClock& clock_;
   bool shifted_ = false;
 };
+
+// Whether the press may go on to the shift: the host's clock can be moved, and the host that runs
+// reads it. One that Korobo did not start is closed when the user agrees (the start that follows
+// brings it up under the clock); a refusal changes nothing.
+bool hostReadsTheShift(HostCommands& host) {
+  Platform& p = host.platform();
+  if (auto ready = p.hostClock.ready(host.hostExecutable()); !ready) {
+    p.dialogs.notify(ready.error().message);
+    return false;
+  }
+  if (p.host.hostFollowsClock(kHostTitlePrefix)) return true;
+  if (p.dialogs.messageBox(hostRestartPrompt(), MsgBoxStyle::OkCancelExclamation,
+                           kHostRestartTitle) != MsgAnswer::Ok)
+    return false;
+  if (auto closed = host.closeHost(); !closed) {
+    p.dialogs.notify(closed.error().message);
+    return false;
+  }
+  // A start while the old host still closes would hand over to it and end: wait until it is gone.
+  const double start = p.clock.seconds();
+  while (!p.host.hostGone(kHostTitlePrefix)) {
+    if (p.clock.seconds() - start >= kHostCloseTimeout) {
+      p.dialogs.notify(kHostNotClosed);
+      return false;
+    }
+    p.clock.sleepFor(kClosePoll);
+  }
+  return true;
+}
 
 // Twenty seconds of activate + Down, the remaining seconds shown after each key.
 Result<> typeDownKeys(HostCommands& host, const std::function<void(const QString&)>& setLabel) {
@@ -87,6 +115,16 @@ QString callBackPrompt() {
       QStringLiteral("その後は元に戻ります。 20秒以内にPOPサーバが応答しないと呼び戻せません。"),
       QStringLiteral("残り時間は、「ペットを呼び戻す」ボタンの上部に表示されます。"),
       QStringLiteral("  ペットを呼び戻しますか？"),
+  };
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QString hostRestartPrompt() {
+  const QStringList lines = {
+      QStringLiteral("  いまのMimittoは、ころぼの外から起動されています。"),
+      QStringLiteral("このままではMimittoの日付だけを進めることができません。"),
+      QStringLiteral("Mimittoをいったん終了して、ころぼから起動しなおします。"),
+      QStringLiteral("  よろしいですか？"),
   };
   return lines.join(QStringLiteral("\r\n"));
 }
@@ -124,13 +162,14 @@ void CallBack::run(bool skipConnectionCheck, const std::function<void(const QStr
   // handled while the press still runs, so a press of this button among them is ignored instead
   // of starting the command again; any other keeps its effect, as it always had.
   QueuedEventsFlush handleQueuedInput;
-  DateShift shift(p.clock);
+  if (!hostReadsTheShift(host_)) return;
+  DateShift shift(p.hostClock);
   Result<> r = shift.forward();
   if (r) r = host_.runHostCommand(keyStringOf(RemoteCommand::MailCheck));
   if (r) r = typeDownKeys(host_, setLabel);
   if (!r) p.dialogs.notify(r.error().message);
 
-  // Whatever happened above: label emptied, the settle wait, the date put back.
+  // Whatever happened above: label emptied, the settle wait, the host's clock put back.
   setLabel(QString());
   p.clock.sleepFor(kSettleSeconds);
   if (auto back = shift.restore(); !back) p.dialogs.notify(back.error().message);

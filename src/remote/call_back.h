@@ -9,6 +9,11 @@
 namespace korobo {
 
 inline const QString kCallBackTitle = QStringLiteral("ペットを呼び戻そうとしています");
+// Not beginning with the host's title prefix, so that no activation of the host takes it.
+inline const QString kHostRestartTitle = QStringLiteral("ころぼからMimittoを起動しなおします");
+
+// The question before a host that Korobo did not start is closed and started again.
+QString hostRestartPrompt();
 
 // The call-back's confirmation text: five lines joined by CR LF.
 QString callBackPrompt();
@@ -18,8 +23,8 @@ QString callBackPrompt();
 // " 9.5", " .437".
 QString countdownText(double remainingSeconds);
 
-// Calling the pet back: with the system date two days ahead, check mail and type Down keys into
-// the host for twenty seconds, then put the date back.
+// Calling the pet back: with the host's clock two days ahead, check mail and type Down keys into
+// the host for twenty seconds, then put its clock back. The system clock is never touched.
 class CallBack {
  public:
   explicit CallBack(HostCommands& host);
@@ -29,8 +34,9 @@ class CallBack {
   bool running() const { return running_; }
 
   // The whole press. setLabel receives every countdown text and finally "" (the window repaints
-  // its label there). Blocks for about 22 seconds; failures are told with dialogs.notify. Once the
-  // date has been moved it is always set back, to the real current date.
+  // its label there). Blocks for about 22 seconds; failures are told with dialogs.notify. A host
+  // that does not read the host clock is restarted first when the user agrees. Once the host's
+  // clock has been moved it is always put back in step with the real one.
   void run(bool skipConnectionCheck, const std::function<void(const QString&)>& setLabel);
 
  private:

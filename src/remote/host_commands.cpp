@@ -6,9 +6,12 @@
 
 namespace korobo {
 
+std::filesystem::path HostCommands::hostExecutable() const {
+  return resolveInFolder(p_.programFolder, kHostExecutable);
+}
+
 Result<> HostCommands::startHost() {
-  if (!p_.host.start(resolveInFolder(p_.programFolder, kHostExecutable)))
-    return fail(kHostStartFailed);
+  if (!p_.host.start(hostExecutable())) return fail(kHostStartFailed);
   return {};
 }
 

@@ -34,7 +34,10 @@ class HostCommands {
  public:
   explicit HostCommands(Platform& platform) : p_(platform) {}
 
-  // The start-the-host step: the program folder's host executable, found ignoring case.
+  // The program folder's host executable, found ignoring case.
+  std::filesystem::path hostExecutable() const;
+
+  // The start-the-host step: hostExecutable() started.
   Result<> startHost();
 
   // The close-the-host steps: activate the host window, type Alt+F4. Nothing checks that it

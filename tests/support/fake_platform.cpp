@@ -9,6 +9,9 @@ namespace korobo::test {
 Result<> FakeHostControl::start(const std::filesystem::path& executable) {
   log_.append(QStringLiteral("start ") + toQString(executable.filename()));
   if (startFails) return fail(QStringLiteral("start failed"));
+  // A host that runs takes the start over and keeps its clock; one started after it has gone
+  // reads ours.
+  if (std::exchange(gone_, false)) hostFollows = true;
   inFlight = startsStayInFlight;
   return {};
 }
@@ -28,6 +31,8 @@ bool FakeHostControl::waitForWindow(const QString& titlePrefix, std::chrono::mil
   return hostRunning;
 }
 
+bool FakeHostControl::hostFollowsClock(const QString&) { return hostFollows || !hostRunning; }
+
 Result<WindowId> FakeHostControl::activate(const QString& titlePrefix) {
   log_.append(QStringLiteral("activate ") + titlePrefix);
   if (!hostRunning) return fail(QStringLiteral("no window"));
@@ -39,7 +44,7 @@ std::optional<QString> FakeHostControl::takeStartFailure() {
 }
 
 bool FakeHostControl::hostGone(const QString&) {
-  if (closingChecks == 0) return true;
+  if (closingChecks == 0) return gone_ = true;
   --closingChecks;
   return false;
 }
@@ -82,10 +87,18 @@ void FakeClock::advance(double seconds) {
 
 void FakeClock::sleepFor(double seconds) { advance(seconds); }
 
-Result<> FakeClock::setDate(QDate date) {
-  log_.append(QStringLiteral("setDate ") + date.toString(Qt::ISODate));
-  if (refuseSetDate) return fail(QStringLiteral("not permitted"));
-  now_.setDate(date);
+Result<> FakeHostClock::ready(const std::filesystem::path&) {
+  if (notReady) return fail(*notReady);
+  return {};
+}
+
+Result<> FakeHostClock::shiftDays(int days) {
+  if (refuseShift) {
+    log_.append(QStringLiteral("hostClock +%1 refused").arg(days));
+    return fail(QStringLiteral("cannot write"));
+  }
+  days_ = days;
+  log_.append(QStringLiteral("hostClock +%1 %2").arg(days).arg(hostDate().toString(Qt::ISODate)));
   return {};
 }
 
@@ -140,6 +153,6 @@ Result<> FakeCapture::setClipboardImage(const QImage& image) {
 }
 
 FakePlatform::FakePlatform(std::filesystem::path programFolder)
-    : platform{std::move(programFolder), host, inputMethod, capture, clock, dialogs} {}
+    : platform{std::move(programFolder), host, inputMethod, capture, clock, dialogs, hostClock} {}
 
 }  // namespace korobo::test

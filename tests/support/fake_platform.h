@@ -35,6 +35,8 @@ class FakeHostControl : public HostControl {
   void settleStarts(std::chrono::milliseconds timeout) override;  // "settle <ms>"
   bool waitForWindow(const QString& titlePrefix,
                      std::chrono::milliseconds timeout) override;  // "waitWindow <prefix> <ms>"
+  // hostFollows, not logged; a start by Korobo makes a host follow the clock.
+  bool hostFollowsClock(const QString& titlePrefix) override;
 
   bool startFails = false;
   bool hostRunning = true;  // activate fails when false
@@ -48,6 +50,7 @@ class FakeHostControl : public HostControl {
   WindowId hostWindow = 7;          // what activate names
   std::optional<QString> startFailure;
   bool ownFocus = true;
+  bool hostFollows = true;
   int closingChecks = 0;          // hostGone answers false this many times, then true
   std::vector<KeySequence> sent;  // the parsed sequences, for event-level checks
   // Called with every sequence sent, to deliver it somewhere (the focused widget, in GUI tests).
@@ -55,6 +58,7 @@ class FakeHostControl : public HostControl {
 
  private:
   CallLog& log_;
+  bool gone_ = false;  // hostGone said so; the next start brings up a new host
 };
 
 class FakeInputMethod : public InputMethod {
@@ -78,18 +82,38 @@ class FakeClock : public Clock {
   // Each reading moves the clock on by autoStep seconds, so that loops on the clock end.
   double seconds() const override;
   void sleepFor(double seconds) override;
-  Result<> setDate(QDate date) override;  // "setDate yyyy-MM-dd"
 
   void setNow(const QDateTime& now) { now_ = now; }
   void advance(double seconds);
 
   double autoStep = 0.0;
-  bool refuseSetDate = false;
 
  private:
   CallLog& log_;
   QDateTime now_{QDate(2002, 12, 8), QTime(10, 30, 15)};
   mutable double t_ = 1000.0;
+};
+
+// The host's own clock: its shift in days, and the date the host reads by it.
+class FakeHostClock : public HostClock {
+ public:
+  FakeHostClock(CallLog& log, const FakeClock& clock) : log_(log), clock_(clock) {}
+
+  Result<> ready(const std::filesystem::path& hostExecutable) override;  // not logged
+  // "hostClock +<days>", and the date the host reads then: "hostClock +2 2002-12-10".
+  Result<> shiftDays(int days) override;
+
+  // The date the host reads now.
+  QDate hostDate() const { return clock_.now().addDays(days_).date(); }
+  int days() const { return days_; }
+
+  std::optional<QString> notReady;  // why ready fails
+  bool refuseShift = false;
+
+ private:
+  CallLog& log_;
+  const FakeClock& clock_;
+  int days_ = 0;
 };
 
 class FakeDialogs : public Dialogs {
@@ -143,6 +167,7 @@ struct FakePlatform {
   FakeCapture capture{log};
   FakeClock clock{log};
   FakeDialogs dialogs{log};
+  FakeHostClock hostClock{log, clock};
   Platform platform;
 };
 

@@ -4,13 +4,12 @@
 
 namespace korobo {
 
-// The system's clock. setDate needs CAP_SYS_TIME; without it the change is refused.
+// The system's clock, only ever read: the call-back moves the host's own clock instead.
 class SystemClock : public Clock {
  public:
   QDateTime now() const override;
   double seconds() const override;
   void sleepFor(double seconds) override;
-  Result<> setDate(QDate date) override;
 };
 
 }  // namespace korobo

@@ -76,6 +76,11 @@ std::optional<fs::path> prefixHolding(const fs::path& executable) {
 
 }  // namespace
 
+bool isWindows32Executable(const fs::path& file) {
+  const ImageKind kind = imageKind(file);
+  return kind.windows && kind.machine == kMachineI386;
+}
+
 Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLookup& environment,
                               const std::vector<fs::path>& wineLocations,
                               const std::vector<fs::path>& wine32Markers) {
@@ -117,6 +122,7 @@ Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLooku
                       .arg(name));
   }
   plan.arguments = {plan.program.string(), executable.string()};
+  plan.windows32 = kind.machine == kMachineI386;
   plan.environment.emplace_back("WINEDEBUG", "-all");
   if (!environment("WINEPREFIX")) {
     if (auto prefix = prefixHolding(executable))
@@ -155,7 +161,7 @@ Result<ProcessWatch> launchDetached(const LaunchPlan& plan) {
     const std::string entry = *e;
     const auto eq = entry.find('=');
     const std::string key = entry.substr(0, eq);
-    bool replaced = false;
+    bool replaced = std::find(plan.unset.begin(), plan.unset.end(), key) != plan.unset.end();
     for (const auto& [k, v] : plan.environment) replaced = replaced || k == key;
     if (!replaced) envStrings.push_back(entry);
   }

@@ -12,13 +12,16 @@
 
 namespace korobo {
 
-// How a program is started: the absolute program, its arguments (argv[0] included) and the
-// environment variables to set on top of our own.
+// How a program is started: the absolute program, its arguments (argv[0] included), the
+// environment variables to set on top of our own and those of ours to leave out.
 struct LaunchPlan {
   std::filesystem::path program;
   std::vector<std::string> arguments;
   std::vector<std::pair<std::string, std::string>> environment;
   std::filesystem::path workingFolder;
+  std::vector<std::string> unset;
+  // A 32-bit Windows executable: its Wine processes are 32-bit and load 32-bit libraries.
+  bool windows32 = false;
 };
 
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string&)>;
@@ -37,6 +40,9 @@ Result<LaunchPlan> planLaunch(
     const std::filesystem::path& executable, const EnvironmentLookup& environment,
     const std::vector<std::filesystem::path>& wineLocations,
     const std::vector<std::filesystem::path>& wine32Markers = defaultWine32Markers());
+
+// Whether the file is a 32-bit Windows executable (its PE header names the i386 machine).
+bool isWindows32Executable(const std::filesystem::path& file);
 
 // Starts the plan as our child in a new session, stdin and stdout on /dev/null, its error output
 // kept in memory, and hands back a watch on the started process (which reaps it once it has

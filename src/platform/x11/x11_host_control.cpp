@@ -60,17 +60,19 @@ Result<std::vector<xlib::Stroke>> toStrokes(const KeySequence& keys) {
 
 }  // namespace
 
-X11HostControl::X11HostControl() : connection_(std::make_unique<xlib::Connection>()) {}
+X11HostControl::X11HostControl(FaketimeHostClock* clock)
+    : clock_(clock), connection_(std::make_unique<xlib::Connection>()) {}
 
 X11HostControl::~X11HostControl() = default;
 
 Result<> X11HostControl::start(const std::filesystem::path& executable) {
   auto plan = planLaunch(executable, environmentValue, defaultWineLocations());
   if (!plan) return passUp(std::move(plan));
+  const bool clocked = clock_ && clock_->prepare(*plan);
   auto process = launchDetached(*plan);
   if (!process) return passUp(std::move(process));
   updateStarts();
-  starts_.push_back({std::move(*process), false});
+  starts_.push_back({std::move(*process), false, clocked});
   return {};
 }
 
@@ -95,6 +97,7 @@ void X11HostControl::updateStarts() {
     // of its own is why the user waits in vain.
     if (const auto status = s.process.exitStatus(); !s.settled && status && *status != 0)
       startFailure_ = startFailure(s.process, *status);
+    if (s.clocked) clock_->forgetStart(s.process.pid());
     return true;
   });
   bool pending = false;
@@ -154,6 +157,13 @@ bool X11HostControl::focusIsOurs() {
   if (!connection_->isOpen()) return false;
   const auto focused = connection_->focusedClient();
   return focused && connection_->windowPid(focused->window) == static_cast<long>(::getpid());
+}
+
+bool X11HostControl::hostFollowsClock(const QString& titlePrefix) {
+  const auto window = windowByTitle(titlePrefix);
+  if (!window) return true;
+  const auto pid = connection_->windowPid(window->window);
+  return clock_ && pid && *pid > 0 && clock_->follows(static_cast<pid_t>(*pid));
 }
 
 bool X11HostControl::hostGone(const QString& titlePrefix) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host_control.h"
+#include "platform/x11/faketime_host_clock.h"
 #include "platform/x11/process_watch.h"
 #include "platform/x11/xlib_connection.h"
 
@@ -11,10 +12,11 @@
 namespace korobo {
 
 // Host control on X11: detached start, activation through the window manager (or focus when
-// there is none), typing through XTest and waiting for the target's answer to a ping.
+// there is none), typing through XTest and waiting for the target's answer to a ping. With a
+// host clock, every start reads it.
 class X11HostControl : public HostControl {
  public:
-  X11HostControl();
+  explicit X11HostControl(FaketimeHostClock* clock = nullptr);
   ~X11HostControl() override;
 
   Result<> start(const std::filesystem::path& executable) override;
@@ -28,6 +30,7 @@ class X11HostControl : public HostControl {
   bool hostGone(const QString& titlePrefix) override;
   Result<> sendKeys(const KeySequence& keys) override;
   std::optional<WindowId> findWindow(const QString& exactTitle) override;
+  bool hostFollowsClock(const QString& titlePrefix) override;
 
   // The display connection, shared with the capture back end.
   xlib::Connection& connection() { return *connection_; }
@@ -36,6 +39,7 @@ class X11HostControl : public HostControl {
   struct Start {
     ProcessWatch process;
     bool settled = false;
+    bool clocked = false;  // started to read the host clock
   };
   // The window activate(titlePrefix) takes: the exact title first, else the first it begins.
   std::optional<xlib::TopLevel> windowByTitle(const QString& titlePrefix);
@@ -43,6 +47,7 @@ class X11HostControl : public HostControl {
   // window); marks those that show a window of their own as settled.
   void updateStarts();
 
+  FaketimeHostClock* clock_;
   std::unique_ptr<xlib::Connection> connection_;
   std::vector<Start> starts_;
   std::optional<QString> startFailure_;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/system_clock.h"
+#include "platform/x11/faketime_host_clock.h"
 #include "platform/x11/x11_capture.h"
 #include "platform/x11/x11_host_control.h"
 #include "platform/x11/x11_input_method.h"
@@ -9,6 +10,7 @@
 namespace korobo {
 
 struct X11Platform::Parts {
+  FaketimeHostClock hostClock;  // before the host control, which starts hosts to read it
   X11HostControl host;
   X11InputMethod inputMethod;
   X11Capture capture;
@@ -17,8 +19,10 @@ struct X11Platform::Parts {
   Platform platform;
 
   explicit Parts(std::filesystem::path folder)
-      : capture(host.connection()), platform{std::move(folder), host,  inputMethod,
-                                             capture,           clock, dialogs} {}
+      : hostClock(folder),
+        host(&hostClock),
+        capture(host.connection()),
+        platform{std::move(folder), host, inputMethod, capture, clock, dialogs, hostClock} {}
 };
 
 X11Platform::X11Platform(std::filesystem::path programFolder)

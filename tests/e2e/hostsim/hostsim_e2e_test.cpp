@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace korobo::e2e {
 namespace {
 
@@ -85,6 +87,9 @@ TEST_P(HostsimTest, TakesTheHostsShortcutsAndIsDoneWithEachBeforeSendKeysReturns
   log.removeAll(QStringLiteral("ready"));
   log.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("labels ")); });
   EXPECT_EQ(log, expected);
+  // Every line carries the host's own clock, read as it was written.
+  for (const HostLogLine& l : folder.hostClockLog())
+    EXPECT_LE(std::abs(l.clock.secsTo(QDateTime::currentDateTime())), 60) << l.line.toStdString();
 
   // The mail check raised every count by one, held at the top.
   const auto book = parseBook(folder.read(kFriendsBookName));

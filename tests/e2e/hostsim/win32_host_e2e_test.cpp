@@ -204,6 +204,12 @@ TEST_F(Win32HostTest, TakesTheHostsShortcutsAndLogsTheLabelsOfItsOwnSlots) {
       QStringLiteral("key Alt+Down"),
       QStringLiteral("key Down")};
   EXPECT_EQ(folder->hostLog(), expected);
+  // Every line carries the host's own clock and the time Wine's server publishes, as they read.
+  for (const HostLogLine& l : folder->hostClockLog()) {
+    EXPECT_LE(std::abs(l.clock.secsTo(QDateTime::currentDateTime())), 60) << l.line.toStdString();
+    ASSERT_TRUE(l.server) << l.line.toStdString();
+    EXPECT_LE(std::abs(l.server->secsTo(l.clock)), 2) << l.line.toStdString();
+  }
 
   // The mail check raised every count by one, held at the top, and replaced the book whole.
   const auto book = parseBook(folder->read(kFriendsBookName));

@@ -102,12 +102,18 @@ TEST_F(ProcessLaunchTest, A32BitHostNeedsA32BitWine) {
   ASSERT_FALSE(without);
   EXPECT_TRUE(without.error().message.contains(QStringLiteral("wine32:i386")))
       << without.error().message.toStdString();
-  // A 64-bit host runs without it; with it, the 32-bit one runs too.
-  EXPECT_TRUE(
-      planLaunch(folder.file(QStringLiteral("host64.EXE")), environment({}), wine, {marker}));
+  // A 64-bit host runs without it; with it, the 32-bit one runs too, as 32-bit processes.
+  const auto host64 =
+      planLaunch(folder.file(QStringLiteral("host64.EXE")), environment({}), wine, {marker});
+  ASSERT_TRUE(host64);
+  EXPECT_FALSE(host64->windows32);
   folder.write(QStringLiteral("wine32-loader"), "");
-  EXPECT_TRUE(
-      planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}), wine, {marker}));
+  const auto host32 =
+      planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}), wine, {marker});
+  ASSERT_TRUE(host32);
+  EXPECT_TRUE(host32->windows32);
+  EXPECT_TRUE(isWindows32Executable(folder.file(QStringLiteral("Mimitto20.EXE"))));
+  EXPECT_FALSE(isWindows32Executable(folder.file(QStringLiteral("host64.EXE"))));
 }
 
 TEST_F(ProcessLaunchTest, MissingRelativeOrFolderTargetsFail) {
@@ -118,7 +124,7 @@ TEST_F(ProcessLaunchTest, MissingRelativeOrFolderTargetsFail) {
 
 TEST_F(ProcessLaunchTest, LaunchReportsAProgramThatCannotRun) {
   folder.write(QStringLiteral("text"), "no program");
-  LaunchPlan plan{folder.file(QStringLiteral("text")), {"text"}, {}, folder.path()};
+  LaunchPlan plan{folder.file(QStringLiteral("text")), {"text"}, {}, folder.path(), {}};
   const auto result = launchDetached(plan);
   ASSERT_FALSE(result);
   EXPECT_FALSE(result.error().message.isEmpty());
@@ -126,20 +132,25 @@ TEST_F(ProcessLaunchTest, LaunchReportsAProgramThatCannotRun) {
 
 TEST_F(ProcessLaunchTest, LaunchRunsDetachedWithTheExtraEnvironment) {
   // A script that writes what it sees; it runs detached, so wait for its file.
-  folder.write(QStringLiteral("probe.sh"),
-               "#!/bin/sh\necho \"$KOROBO_PROBE $(pwd)\" > \"$0.out.tmp\" && "
-               "mv \"$0.out.tmp\" \"$0.out\"\n");
+  folder.write(
+      QStringLiteral("probe.sh"),
+      "#!/bin/sh\necho \"$KOROBO_PROBE ${KOROBO_LEFT_OUT-none} $(pwd)\" > \"$0.out.tmp\" && "
+      "mv \"$0.out.tmp\" \"$0.out\"\n");
   const fs::path script = folder.file(QStringLiteral("probe.sh"));
   fs::permissions(script, fs::perms(0755));
-  LaunchPlan plan{script, {script.string()}, {{"KOROBO_PROBE", "seen"}}, folder.path()};
+  // One of our variables is left out of its environment.
+  ::setenv("KOROBO_LEFT_OUT", "ours", 1);
+  LaunchPlan plan{
+      script, {script.string()}, {{"KOROBO_PROBE", "seen"}}, folder.path(), {"KOROBO_LEFT_OUT"}};
   const auto watch = launchDetached(plan);
   ASSERT_TRUE(watch);
   EXPECT_GT(watch->pid(), 0);
   const fs::path out = folder.file(QStringLiteral("probe.sh.out"));
   for (int i = 0; i < 2000 && !fs::exists(out); ++i) ::usleep(5000);
+  ::unsetenv("KOROBO_LEFT_OUT");
   ASSERT_TRUE(fs::exists(out));
   EXPECT_EQ(folder.read(QStringLiteral("probe.sh.out")).trimmed(),
-            QByteArray("seen ") + QByteArray::fromStdString(folder.path().string()));
+            QByteArray("seen none ") + QByteArray::fromStdString(folder.path().string()));
   // The watch sees the process end.
   for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
   EXPECT_FALSE(watch->running());
@@ -150,7 +161,7 @@ TEST_F(ProcessLaunchTest, TheWatchFollowsTheStartedProcess) {
   folder.write(QStringLiteral("wait.sh"), "#!/bin/sh\nwhile [ ! -e stop ]; do sleep 0.01; done\n");
   const fs::path script = folder.file(QStringLiteral("wait.sh"));
   fs::permissions(script, fs::perms(0755));
-  const auto watch = launchDetached({script, {script.string()}, {}, folder.path()});
+  const auto watch = launchDetached({script, {script.string()}, {}, folder.path(), {}});
   ASSERT_TRUE(watch);
   EXPECT_TRUE(watch->running());
   folder.write(QStringLiteral("stop"), "");

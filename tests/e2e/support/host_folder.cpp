@@ -85,10 +85,29 @@ QByteArray HostFolder::read(const QString& name) const {
 }
 
 QStringList HostFolder::hostLog() const {
+  QStringList lines;
+  for (const HostLogLine& l : hostClockLog()) lines.append(l.line);
+  return lines;
+}
+
+std::vector<HostLogLine> HostFolder::hostClockLog() const {
   const QString text = QString::fromUtf8(read(QStringLiteral("hostsim.log")));
   QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+  std::vector<HostLogLine> parsed;
+  for (const QString& line : lines) {
+    // "<line>\tclock yyyy-MM-dd hh:mm:ss[ server yyyy-MM-dd hh:mm:ss]"
+    const qsizetype tab = line.lastIndexOf(u'\t');
+    HostLogLine l{tab < 0 ? line : line.left(tab), {}, std::nullopt};
+    const QStringList clocks = tab < 0 ? QStringList() : line.mid(tab + 1).split(u' ');
+    const auto at = [&](qsizetype i) {
+      return QDateTime::fromString(clocks[i] + u' ' + clocks[i + 1], u"yyyy-MM-dd hh:mm:ss");
+    };
+    if (clocks.size() >= 3 && clocks[0] == u"clock") l.clock = at(1);
+    if (clocks.size() >= 6 && clocks[3] == u"server") l.server = at(4);
+    parsed.push_back(std::move(l));
+  }
+  return parsed;
 }
 
 bool HostFolder::waitForHostLog(const QString& line, int count,

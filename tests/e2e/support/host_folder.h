@@ -1,17 +1,28 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace korobo::e2e {
 
 using namespace std::chrono_literals;
 
 class WinePrefix;
+
+// A line of the stand-in host's log with the clock it was written by: the host's own, and (the
+// Win32 one only) the time Wine's server publishes to every program of the prefix.
+struct HostLogLine {
+  QString line;
+  QDateTime clock;
+  std::optional<QDateTime> server;
+};
 
 // Where the built programs are: KOROBO_EXE, KOROBO_HOSTSIM_EXE and KOROBO_WIN32_HOST_EXE from the
 // environment (set by CTest), else the paths compiled in. Empty when not known.
@@ -43,8 +54,10 @@ class HostFolder {
   void write(const QString& name, const QByteArray& bytes) const;
   QByteArray read(const QString& name) const;
 
-  // The lines of the stand-in host's log so far.
+  // The lines of the stand-in host's log so far, without their clocks.
   QStringList hostLog() const;
+  // The same lines with their clocks.
+  std::vector<HostLogLine> hostClockLog() const;
   // Waits until the log holds line at least `count` times.
   bool waitForHostLog(const QString& line, int count = 1,
                       std::chrono::milliseconds timeout = 10s) const;

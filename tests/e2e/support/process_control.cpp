@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -71,6 +72,32 @@ void restoreEnvironment(const char* name, const std::optional<std::string>& valu
     ::unsetenv(name);
 }
 
+std::optional<RunAs> ordinaryUser() {
+  if (::getuid() != 0) return std::nullopt;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody || nobody->pw_uid == 0) return std::nullopt;
+  return RunAs{nobody->pw_uid, nobody->pw_gid};
+}
+
+std::vector<std::string> asUser(const RunAs& user) {
+  return {kSetpriv,
+          "--reuid=" + std::to_string(user.uid),
+          "--regid=" + std::to_string(user.gid),
+          "--clear-groups",
+          "--inh-caps=-all",
+          "--bounding-set=-all",
+          "--"};
+}
+
+bool handTo(const fs::path& folder, const RunAs& user) {
+  bool all = ::lchown(folder.c_str(), user.uid, user.gid) == 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    all = ::lchown(it->path().c_str(), user.uid, user.gid) == 0 && all;
+  return all && !ec;
+}
+
 pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options) {
   // Everything is built before the fork: the child only duplicates descriptors and execs.
   std::vector<std::string> env;
@@ -120,9 +147,25 @@ ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::strin
   }
   argv.push_back(program.string());
   argv.insert(argv.end(), arguments.begin(), arguments.end());
+  start(argv, {});
+}
+
+ChildProcess::ChildProcess(const fs::path& program, const std::vector<std::string>& arguments,
+                           const RunAs& user,
+                           std::vector<std::pair<std::string, std::string>> environment) {
+  if (::access(kSetpriv, X_OK) != 0) return;
+  std::vector<std::string> argv = asUser(user);
+  argv.push_back(program.string());
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  start(argv, std::move(environment));
+}
+
+void ChildProcess::start(const std::vector<std::string>& argv,
+                         std::vector<std::pair<std::string, std::string>> environment) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return;
-  const pid_t pid = spawnProcess(argv, {.output = out[1], .keepStderr = true});
+  const pid_t pid = spawnProcess(
+      argv, {.environment = std::move(environment), .output = out[1], .keepStderr = true});
   ::close(out[1]);
   if (pid < 0) {
     ::close(out[0]);

@@ -26,6 +26,23 @@ struct SpawnOptions {
 std::optional<std::string> environmentValue(const char* name);
 void restoreEnvironment(const char* name, const std::optional<std::string>& value);
 
+// An ordinary user to run programs as, by its ids.
+struct RunAs {
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// The ordinary user the real program runs as: "nobody" when this process is root; nothing when
+// this process is an ordinary user itself (programs then run as it, and so without privileges).
+std::optional<RunAs> ordinaryUser();
+
+// The command line that runs what follows as that user, without any capability (setpriv).
+std::vector<std::string> asUser(const RunAs& user);
+
+// Hands the folder and everything in it to the user (lchown), so that a program running as the
+// user can write there.
+bool handTo(const std::filesystem::path& folder, const RunAs& user);
+
 // The pid of the started program (argv[0] is its path), or -1.
 pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options = {});
 
@@ -36,6 +53,9 @@ class ChildProcess {
  public:
   ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                bool dropSystemTime);
+  // Runs it as the user, with the environment set on top of ours.
+  ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const RunAs& user, std::vector<std::pair<std::string, std::string>> environment);
   ~ChildProcess();  // ends it (TERM, then KILL) and reaps it
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -48,6 +68,9 @@ class ChildProcess {
   std::string output();
 
  private:
+  void start(const std::vector<std::string>& argv,
+             std::vector<std::pair<std::string, std::string>> environment);
+
   pid_t pid_ = 0;
   int outFd_ = -1;
   std::string out_;

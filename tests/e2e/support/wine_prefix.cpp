@@ -123,7 +123,7 @@ std::optional<std::string> wineUnavailable() {
   return reason;
 }
 
-WinePrefix::WinePrefix() {
+WinePrefix::WinePrefix(std::optional<RunAs> owner) : owner_(owner) {
   if (auto reason = wineUnavailable()) {
     error_ = *reason;
     return;
@@ -140,6 +140,10 @@ WinePrefix::WinePrefix() {
   }
   base_ = made;
   prefix_ = base_ / "prefix";
+  if (owner_ && ::chown(base_.c_str(), owner_->uid, owner_->gid) != 0) {
+    error_ = "cannot hand the prefix's folder to its owner";
+    return;
+  }
   const auto start = Clock::now();
   const auto booted = run({kWine, "wineboot", "-i"}, 300s);
   // wineboot returns while the prefix's services still run; they end on their own.
@@ -160,15 +164,27 @@ WinePrefix::~WinePrefix() {
   fs::remove_all(base_, ec);
 }
 
+std::vector<std::pair<std::string, std::string>> WinePrefix::environment() const {
+  std::vector<std::pair<std::string, std::string>> values = {
+      {"WINEPREFIX", prefix_.string()},
+      {"WINEDEBUG", "-all"},
+      // No Mono or Gecko installer dialog, no menu entries in our home.
+      {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
+      {"WINEARCH", "win64"}};
+  // The owner's home is the prefix's folder: ours is not the owner's to write.
+  if (owner_) values.emplace_back("HOME", base_.string());
+  return values;
+}
+
+std::vector<std::string> WinePrefix::wineCommand(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv = owner_ ? asUser(*owner_) : std::vector<std::string>{};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
 std::optional<int> WinePrefix::run(const std::vector<std::string>& arguments,
                                    std::chrono::milliseconds timeout) const {
-  const pid_t pid = spawn(arguments,
-                          {{"WINEPREFIX", prefix_.string()},
-                           {"WINEDEBUG", "-all"},
-                           // No Mono or Gecko installer dialog, no menu entries in our home.
-                           {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
-                           {"WINEARCH", "win64"}},
-                          base_ / "wine.log");
+  const pid_t pid = spawn(wineCommand(arguments), environment(), base_ / "wine.log");
   if (pid <= 0) return std::nullopt;
   if (auto status = waitForStatus(pid, timeout)) return status;
   ::kill(-pid, SIGKILL);

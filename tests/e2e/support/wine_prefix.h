@@ -1,5 +1,7 @@
 #pragma once
 
+#include "process_control.h"
+
 #include <sys/types.h>
 #include <chrono>
 #include <filesystem>
@@ -21,7 +23,9 @@ std::optional<std::string> wineUnavailable();
 // ended and reaped by endProcesses() and by the destructor, which also removes the folder.
 class WinePrefix {
  public:
-  WinePrefix();
+  // With an owner, the prefix is the user's and every Wine tool of it runs as the user (Wine
+  // refuses a prefix that is not the user's own).
+  explicit WinePrefix(std::optional<RunAs> owner = std::nullopt);
   ~WinePrefix();
   WinePrefix(const WinePrefix&) = delete;
   WinePrefix& operator=(const WinePrefix&) = delete;
@@ -35,6 +39,11 @@ class WinePrefix {
 
   // The processes running in this prefix (their WINEPREFIX names it).
   std::vector<pid_t> processes() const;
+  const std::optional<RunAs>& owner() const { return owner_; }
+  // The environment a Wine program of this prefix runs with, on top of ours.
+  std::vector<std::pair<std::string, std::string>> environment() const;
+  // The command line that starts a program of the prefix as its owner: wine and its arguments.
+  std::vector<std::string> wineCommand(const std::vector<std::string>& arguments) const;
   // Ends every Wine process of the prefix (`wineserver -k`), waits for the server to go and
   // reaps them (the e2e main adopts orphans). True when none is left, not even a zombie.
   bool endProcesses();
@@ -46,6 +55,7 @@ class WinePrefix {
                          std::chrono::milliseconds timeout) const;
   void removeServerFolder() const;
 
+  std::optional<RunAs> owner_;
   std::filesystem::path base_;
   std::filesystem::path prefix_;
   std::string error_;

@@ -8,7 +8,6 @@
 #include "remote/key_notation.h"
 #include "support/book_fixture.h"
 
-#include <QDate>
 #include <QImage>
 
 #include <filesystem>
@@ -36,25 +35,6 @@ TEST_F(KoroboTest, ReturnOnAFriendTypesTheAddressLiterallyIntoTheMailWindow) {
   ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
   ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
   EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("mail-window address=ha%na^ko+{x}@example.jp")));
-}
-
-TEST_F(KoroboTest, CallBackWithoutTheRightToSetTheDateLeavesItAndGoesOn) {
-  ASSERT_FALSE(holdsSystemTimeCapability() && !systemTimeCapabilityInBoundingSet())
-      << "cannot start korobo without CAP_SYS_TIME";
-  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
-  const auto main = startKorobo();
-  ASSERT_TRUE(main);
-  const QDate before = QDate::currentDate();
-  const int from = static_cast<int>(folder.hostLog().size());
-  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
-  // The refused date change ends the command with a notice; the program is still there.
-  ASSERT_TRUE(input.waitForWindow("ころぼ", 15s));
-  const QDate after = QDate::currentDate();
-  EXPECT_TRUE(after == before || after == before.addDays(1));  // only midnight may pass
-  EXPECT_FALSE(hostLogFrom(from).contains(QStringLiteral("command mail-check")));
-  ASSERT_TRUE(click(*main, kBath, kMainWidth));
-  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("command bath")));
-  EXPECT_FALSE(korobo->waitForExit(0ms).has_value());
 }
 
 TEST_F(KoroboTest, KeepInFrontHoldsTheWindowAboveTheActivatedHost) {

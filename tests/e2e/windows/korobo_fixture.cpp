@@ -4,23 +4,28 @@
 #include "remote/key_notation.h"
 #include "support/book_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace korobo::e2e {
 
 namespace {
 
-// One prefix for every Win32 test of the program: `wineboot -i` takes a while. Made on first use
-// (on that test's display; a prefix is bound to none) and ended with the program.
-WinePrefix* sharedPrefix() {
-  static std::unique_ptr<WinePrefix> prefix;
-  if (!prefix && !wineUnavailable()) prefix = std::make_unique<WinePrefix>();
+// One prefix for every Win32 test of the program (and one for those that run as the ordinary
+// user): `wineboot -i` takes a while. Made on first use (on that test's display; a prefix is
+// bound to none) and ended with the program.
+WinePrefix* sharedPrefix(const std::optional<RunAs>& owner) {
+  static std::unique_ptr<WinePrefix> ours, users;
+  std::unique_ptr<WinePrefix>& prefix = owner ? users : ours;
+  if (!prefix && !wineUnavailable()) prefix = std::make_unique<WinePrefix>(owner);
   return prefix && prefix->ok() ? prefix.get() : nullptr;
 }
 
-std::unique_ptr<WinePrefix> newColdPrefix() {
+std::unique_ptr<WinePrefix> newColdPrefix(const std::optional<RunAs>& owner) {
   if (wineUnavailable()) return nullptr;
-  auto prefix = std::make_unique<WinePrefix>();
+  auto prefix = std::make_unique<WinePrefix>(owner);
   // Nothing of Wine runs for it any more: the first start brings up its server from scratch.
   if (prefix->ok()) prefix->endProcesses();
   return prefix;
@@ -40,16 +45,38 @@ std::string hostKindName(const ::testing::TestParamInfo<HostKind>& info) {
   return "Unknown";
 }
 
-KoroboTest::KoroboTest(HostKind host)
+KoroboTest::KoroboTest(HostKind host, bool asOrdinaryUser)
     : hostKind(host),
-      ownPrefix(host == HostKind::Win32NewPrefix ? newColdPrefix() : nullptr),
-      ownFolder([&]() -> std::unique_ptr<HostFolder> {
-        WinePrefix* prefix = host == HostKind::Win32        ? sharedPrefix()
-                             : ownPrefix && ownPrefix->ok() ? ownPrefix.get()
-                                                            : nullptr;
-        return prefix ? std::make_unique<HostFolder>(*prefix) : std::make_unique<HostFolder>();
-      }()),
+      user(asOrdinaryUser ? ordinaryUser() : std::nullopt),
+      ownPrefix(host == HostKind::Win32NewPrefix ? newColdPrefix(user) : nullptr),
+      prefix(host == HostKind::Win32        ? sharedPrefix(user)
+             : ownPrefix && ownPrefix->ok() ? ownPrefix.get()
+                                            : nullptr),
+      ownFolder(prefix ? std::make_unique<HostFolder>(*prefix) : std::make_unique<HostFolder>()),
       folder(*ownFolder) {}
+
+KoroboTest::~KoroboTest() {
+  // Whatever runs from the folder ends with it first; then the user's home goes.
+  korobo.reset();
+  ownFolder.reset();
+  std::error_code ec;
+  if (!userHome.empty()) std::filesystem::remove_all(userHome, ec);
+  // libfaketime names its shared objects after the process that made them, which removes them
+  // only when it ends normally; the hosts here end by signal. Those whose maker has ended are
+  // of no use to anyone (libfaketime makes new ones then).
+  const uid_t owner = user ? user->uid : ::getuid();
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+    const std::string name = entry.path().filename().string();
+    const auto digits = name.find_first_of("0123456789");
+    const bool faketime =
+        name.rfind("faketime_shm_", 0) == 0 || name.rfind("sem.faketime_sem_", 0) == 0;
+    struct stat st;
+    if (!faketime || digits == std::string::npos || ::lstat(entry.path().c_str(), &st) != 0 ||
+        st.st_uid != owner || std::filesystem::exists("/proc/" + name.substr(digits), ec))
+      continue;
+    std::filesystem::remove(entry.path(), ec);
+  }
+}
 
 void KoroboTest::SetUp() {
   ASSERT_TRUE(session.ok()) << session.error();
@@ -59,9 +86,7 @@ void KoroboTest::SetUp() {
   } else {
     if (const auto why = wineUnavailable()) GTEST_SKIP() << "Wine cannot run here: " << *why;
     if (win32HostExecutable().empty()) GTEST_SKIP() << "no mingw-w64: the Win32 host is not built";
-    ASSERT_TRUE(hostKind == HostKind::Win32 ? sharedPrefix() != nullptr
-                                            : ownPrefix && ownPrefix->ok())
-        << "the Wine prefix could not be made";
+    ASSERT_TRUE(prefix != nullptr) << "the Wine prefix could not be made";
     ASSERT_TRUE(folder.addWin32Host()) << "the Win32 stand-in host is not built";
     // Korobo finds the prefix from the host's folder, as for a user who never set it.
     ::unsetenv("WINEPREFIX");
@@ -74,9 +99,47 @@ void KoroboTest::SetUp() {
                                            "ha%na^ko+{x}@example.jp", 12)}));
 }
 
+namespace {
+
+// A home and a runtime folder of the user's own (Qt and Wine want them), removed with the test.
+std::filesystem::path makeUserHome(const RunAs& user) {
+  char pattern[] = "/tmp/korobo-e2e-user-XXXXXX";
+  const char* made = ::mkdtemp(pattern);
+  if (!made) return {};
+  const std::filesystem::path home = made;
+  std::filesystem::create_directories(home / "runtime");
+  std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+  handTo(home, user);
+  return home;
+}
+
+}  // namespace
+
+bool KoroboTest::startHostOutsideKorobo() {
+  const std::filesystem::path host = folder.file(QStringLiteral("Mimitto20.EXE"));
+  std::vector<std::string> argv = prefix ? prefix->wineCommand({"/usr/bin/wine", host.string()})
+                                  : user ? asUser(*user)
+                                         : std::vector<std::string>{};
+  if (!prefix) argv.push_back(host.string());
+  if (user) handTo(folder.path(), *user);
+  auto environment = prefix ? prefix->environment() : decltype(prefix->environment()){};
+  return spawnProcess(argv, {.environment = std::move(environment)}) > 0 &&
+         folder.waitForHostLog(QStringLiteral("ready"), 1, 30s);
+}
+
 std::optional<unsigned long> KoroboTest::startKorobo(const std::string& title, bool waitForHost) {
-  korobo = std::make_unique<ChildProcess>(folder.file(QStringLiteral("korobo")),
-                                          std::vector<std::string>{}, true);
+  if (user) {
+    // Korobo writes into the host folder; the user's home holds its runtime folder.
+    if (userHome.empty()) userHome = makeUserHome(*user);
+    if (userHome.empty() || !handTo(folder.path(), *user)) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"HOME", userHome.string()}, {"XDG_RUNTIME_DIR", (userHome / "runtime").string()}};
+    korobo = std::make_unique<ChildProcess>(folder.file(QStringLiteral("korobo")),
+                                            std::vector<std::string>{}, *user, environment);
+  } else {
+    korobo = std::make_unique<ChildProcess>(folder.file(QStringLiteral("korobo")),
+                                            std::vector<std::string>{}, true);
+  }
   if (!korobo->started()) return std::nullopt;
   const auto window = input.waitForWindow(title);
   if (!window) return std::nullopt;

@@ -44,11 +44,15 @@ struct UsersKeyboard {
 
 class KoroboTest : public ::testing::Test {
  protected:
-  explicit KoroboTest(HostKind host = HostKind::Qt);
+  // With asOrdinaryUser, korobo and the hosts run as an ordinary user (when this process is root:
+  // "nobody"), in a prefix of that user's under Wine.
+  explicit KoroboTest(HostKind host = HostKind::Qt, bool asOrdinaryUser = false);
+  ~KoroboTest() override;
   void SetUp() override;
 
-  // Starts korobo (without CAP_SYS_TIME) and waits for the window with the title and, unless
-  // told otherwise, for the stand-in host it starts to be ready.
+  // Starts korobo (without CAP_SYS_TIME; as the ordinary user when there is one) and waits for
+  // the window with the title and, unless told otherwise, for the stand-in host it starts to be
+  // ready.
   std::optional<unsigned long> startKorobo(const std::string& title = kMainTitle,
                                            bool waitForHost = true);
 
@@ -70,9 +74,16 @@ class KoroboTest : public ::testing::Test {
   // this keyboard: exact, the lock as it was, no key left pressed.
   void typesExactlyOn(const UsersKeyboard& keyboard);
 
+  // Starts the host the way a user would from the desktop, not through korobo (as the ordinary
+  // user when there is one); it is ended with the folder.
+  bool startHostOutsideKorobo();
+
   HostKind hostKind;
+  std::optional<RunAs> user;       // who korobo runs as, when not as this process
+  std::filesystem::path userHome;  // that user's home and runtime folder, made for the test
   XSession session;
   std::unique_ptr<WinePrefix> ownPrefix;  // for HostKind::Win32NewPrefix
+  WinePrefix* prefix = nullptr;           // the prefix of a Windows host
   std::unique_ptr<HostFolder> ownFolder;
   HostFolder& folder;
   XInput input;

@@ -415,18 +415,18 @@ TEST_F(MainWindowTest, InputQueuedDuringTheCallBackStartsNoSecondOne) {
 
   child<QPushButton>(main.get(), "Command2")->click();
 
-  EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 2)
+  EXPECT_EQ(fake.log.filter(QStringLiteral("hostClock +")).size(), 2)
       << fake.log.join(u'\n').toStdString();
   EXPECT_EQ(fake.log.count(QStringLiteral("keys %(FM)")), 1);
   // The bath, clicked during the call-back, comes after it.
   ASSERT_EQ(fake.log.count(QStringLiteral("keys ^9")), 1) << fake.log.join(u'\n').toStdString();
   EXPECT_GT(fake.log.indexOf(QStringLiteral("keys ^9")),
-            fake.log.lastIndexOf(QRegularExpression(QStringLiteral("^setDate"))));
+            fake.log.lastIndexOf(QRegularExpression(QStringLiteral("^hostClock "))));
 
   // A press after the call-back has ended starts it as usual.
   QCoreApplication::processEvents();
   QTest::mouseClick(child<QPushButton>(main.get(), "Command2"), Qt::LeftButton);
-  EXPECT_EQ(fake.log.filter(QStringLiteral("setDate")).size(), 4);
+  EXPECT_EQ(fake.log.filter(QStringLiteral("hostClock +")).size(), 4);
 }
 
 TEST_F(MainWindowTest, PositionThatLeavesTheTitleBarOffScreenIsBroughtBackTheFileKeepsIt) {

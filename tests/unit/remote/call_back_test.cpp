@@ -13,6 +13,9 @@ using korobo::test::FakePlatform;
 namespace {
 
 const QString kAsk = u"msg 49 ペットを呼び戻そうとしています"_qs;
+const QString kAskRestart = u"msg 49 ころぼからMimittoを起動しなおします"_qs;
+const QString kAhead = u"hostClock +2 2002-12-10"_qs;
+const QString kBack = u"hostClock +0 2002-12-08"_qs;
 
 // The host's mail check as runHostCommand types it.
 const QStringList kMailCheck = {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
@@ -53,10 +56,11 @@ TEST(CallBack, WholePressInOrder) {
   // The clock: 1000 at the shift, deadline 1005 + 20; readings 1010 and 1020 go on, 1030 ends.
   const QStringList loop = {u"activate Mimi"_qs, u"keys {DOWN}"_qs, u"label [ 10]"_qs,
                             u"activate Mimi"_qs, u"keys {DOWN}"_qs, u"label [ 0]"_qs};
-  EXPECT_EQ(p.fp.log, QStringList({kAsk, u"setDate 2002-12-10"_qs}) + kMailCheck + loop +
-                          QStringList({u"label []"_qs, u"setDate 2002-12-08"_qs}));
+  EXPECT_EQ(p.fp.log,
+            QStringList({kAsk, kAhead}) + kMailCheck + loop + QStringList({u"label []"_qs, kBack}));
   EXPECT_EQ(p.fp.dialogs.prompts, QStringList{callBackPrompt()});
-  // Back on the starting date, two seconds later: the settle wait ran.
+  // Back in step, two seconds later: the settle wait ran.
+  EXPECT_EQ(p.fp.hostClock.days(), 0);
   EXPECT_EQ(p.fp.clock.now(), QDateTime(QDate(2002, 12, 8), QTime(10, 30, 17)));
   EXPECT_FALSE(p.callBack.running());
 }
@@ -66,6 +70,7 @@ TEST(CallBack, CancelChangesNothing) {
   p.fp.dialogs.answers.push_back(MsgAnswer::Cancel);
   p.run(false);
   EXPECT_EQ(p.fp.log, QStringList{kAsk});
+  EXPECT_EQ(p.fp.hostClock.days(), 0);
   EXPECT_EQ(p.fp.clock.now(), QDateTime(QDate(2002, 12, 8), QTime(10, 30, 15)));
 }
 
@@ -74,8 +79,8 @@ TEST(CallBack, NoConnectionCheckSkipsTheQuestion) {
   p.fp.dialogs.answers.push_back(MsgAnswer::Cancel);  // would stop it, were it asked
   p.run(true);
   ASSERT_GE(p.fp.log.size(), 2);
-  EXPECT_EQ(p.fp.log[0], u"setDate 2002-12-10"_qs);
-  EXPECT_EQ(p.fp.log.back(), u"setDate 2002-12-08"_qs);
+  EXPECT_EQ(p.fp.log[0], kAhead);
+  EXPECT_EQ(p.fp.log.back(), kBack);
   EXPECT_TRUE(p.fp.dialogs.prompts.isEmpty());
 }
 
@@ -98,7 +103,7 @@ TEST(CallBack, LongLoopCountsDownWithinFiveCharacters) {
 }
 
 TEST(CallBack, FailureJumpsToTheFinishingSteps) {
-  const QStringList finish = {u"label []"_qs, u"setDate 2002-12-08"_qs};
+  const QStringList finish = {u"label []"_qs, kBack};
   const QStringList afterFirstKey = {u"activate Mimi"_qs, u"keys {DOWN}"_qs, u"label [ 10]"_qs};
   const struct {
     const char* what;
@@ -106,20 +111,20 @@ TEST(CallBack, FailureJumpsToTheFinishingSteps) {
     QStringList log;
   } cases[] = {
       {"start fails", [](Press& p) { p.fp.host.startFails = true; },
-       QStringList({u"setDate 2002-12-10"_qs, u"start Mimitto20.EXE"_qs,
-                    u"notify Mimittoを起動できませんでした"_qs}) +
+       QStringList(
+           {kAhead, u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした"_qs}) +
            finish},
       {"no host window", [](Press& p) { p.fp.host.hostRunning = false; },
-       QStringList({u"setDate 2002-12-10"_qs}) + kMailCheck.first(4) +
+       QStringList({kAhead}) + kMailCheck.first(4) +
            QStringList({u"notify Mimittoのウィンドウが見つかりません"_qs}) + finish},
       {"window gone during the loop",
        [](Press& p) { p.onLabel = [&p](const QString&) { p.fp.host.hostRunning = false; }; },
-       QStringList({u"setDate 2002-12-10"_qs}) + kMailCheck + afterFirstKey +
+       QStringList({kAhead}) + kMailCheck + afterFirstKey +
            QStringList({u"activate Mimi"_qs, u"notify Mimittoのウィンドウが見つかりません"_qs}) +
            finish},
       {"keys refused during the loop",
        [](Press& p) { p.onLabel = [&p](const QString&) { p.fp.host.sendFails = true; }; },
-       QStringList({u"setDate 2002-12-10"_qs}) + kMailCheck + afterFirstKey +
+       QStringList({kAhead}) + kMailCheck + afterFirstKey +
            QStringList({u"activate Mimi"_qs, u"keys {DOWN}"_qs,
                         u"notify Mimittoにキーを送れませんでした"_qs}) +
            finish},
@@ -129,48 +134,108 @@ TEST(CallBack, FailureJumpsToTheFinishingSteps) {
     c.arrange(p);
     p.run(true);
     EXPECT_EQ(p.fp.log, c.log) << c.what;
-    EXPECT_EQ(p.fp.clock.now().date(), QDate(2002, 12, 8)) << c.what;
+    EXPECT_EQ(p.fp.hostClock.days(), 0) << c.what;
     EXPECT_EQ(p.fp.clock.now().time(), QTime(10, 30, 17)) << c.what << ": settle wait";
   }
 }
 
 TEST(CallBack, RefusedShiftIsNotUndone) {
   Press p;
-  p.fp.clock.refuseSetDate = true;
+  p.fp.hostClock.refuseShift = true;
   p.run(true);
-  // The date never moved, so setting it "back" would put it two days behind: only one setDate.
-  EXPECT_EQ(p.fp.log, QStringList({u"setDate 2002-12-10"_qs,
-                                   u"notify 日付を変更できませんでした"_qs, u"label []"_qs}));
+  // The clock never moved, so nothing is put back, and the host was never started.
+  EXPECT_EQ(p.fp.log, QStringList({u"hostClock +2 refused"_qs,
+                                   u"notify Mimittoの日付を進められませんでした\ncannot write"_qs,
+                                   u"label []"_qs}));
   EXPECT_EQ(p.fp.clock.now(), QDateTime(QDate(2002, 12, 8), QTime(10, 30, 17)));
 }
 
 TEST(CallBack, RefusedSetBackIsTold) {
   Press p;
-  p.onLabel = [&p](const QString&) { p.fp.clock.refuseSetDate = true; };
+  p.onLabel = [&p](const QString&) { p.fp.hostClock.refuseShift = true; };
   p.run(true);
   ASSERT_GE(p.fp.log.size(), 2);
   EXPECT_EQ(p.fp.log.mid(p.fp.log.size() - 2),
-            QStringList({u"setDate 2002-12-08"_qs, u"notify 日付を元に戻せませんでした"_qs}));
+            QStringList({u"hostClock +0 refused"_qs,
+                         u"notify Mimittoの日付を元に戻せませんでした\ncannot write"_qs}));
 }
 
-TEST(CallBack, DateIsSetBackToTheRealDate) {
+TEST(CallBack, HostReadsTwoDaysAheadThenTheRealDate) {
   const struct {
     QDateTime start;
     QDate ahead, back;
   } cases[] = {
       {{QDate(2002, 12, 30), QTime(10, 0)}, QDate(2003, 1, 1), QDate(2002, 12, 30)},
       {{QDate(2004, 2, 28), QTime(10, 0)}, QDate(2004, 3, 1), QDate(2004, 2, 28)},
-      // 37 seconds pass on the fake clock: the press ends on the next day, which is kept.
-      {{QDate(2002, 12, 8), QTime(23, 59, 50)}, QDate(2002, 12, 10), QDate(2002, 12, 9)},
-      {{QDate(2002, 12, 31), QTime(23, 59, 40)}, QDate(2003, 1, 2), QDate(2003, 1, 1)},
+      // The settle wait crosses midnight: back in step is the new day.
+      {{QDate(2002, 12, 8), QTime(23, 59, 59)}, QDate(2002, 12, 10), QDate(2002, 12, 9)},
+      {{QDate(2002, 12, 31), QTime(23, 59, 59)}, QDate(2003, 1, 2), QDate(2003, 1, 1)},
   };
   for (const auto& c : cases) {
     Press p;
     p.fp.clock.setNow(c.start);
     p.run(true);
     ASSERT_GE(p.fp.log.size(), 2);
-    EXPECT_EQ(p.fp.log.front(), u"setDate "_qs + c.ahead.toString(Qt::ISODate));
-    EXPECT_EQ(p.fp.log.back(), u"setDate "_qs + c.back.toString(Qt::ISODate));
+    EXPECT_EQ(p.fp.log.front(), u"hostClock +2 "_qs + c.ahead.toString(Qt::ISODate));
+    EXPECT_EQ(p.fp.log.back(), u"hostClock +0 "_qs + c.back.toString(Qt::ISODate));
+  }
+}
+
+TEST(CallBack, ClockThatCannotMoveIsToldBeforeAnythingHappens) {
+  Press p;
+  p.fp.hostClock.notReady = u"libfaketime がありません"_qs;
+  p.fp.host.hostFollows = false;  // would be asked about, were the clock ready
+  p.run(false);
+  EXPECT_EQ(p.fp.log, QStringList({kAsk, u"notify libfaketime がありません"_qs}));
+  EXPECT_EQ(p.fp.hostClock.days(), 0);
+}
+
+TEST(CallBack, HostStartedElsewhereIsRestartedUnderTheClockWhenTheUserAgrees) {
+  Press p;
+  p.fp.host.hostFollows = false;
+  p.fp.host.closingChecks = 3;  // the closing host takes a while to be gone
+  p.fp.clock.autoStep = 1.0;
+  p.run(false);
+  const QStringList restart = {kAskRestart, u"activate Mimi"_qs, u"keys %({F4})"_qs};
+  ASSERT_GE(p.fp.log.size(), 6);
+  EXPECT_EQ(p.fp.log.mid(0, 5), QStringList({kAsk}) + restart + QStringList({kAhead}));
+  EXPECT_EQ(p.fp.log.mid(5, kMailCheck.size()), kMailCheck);
+  EXPECT_EQ(p.fp.log.back(), kBack);
+  EXPECT_EQ(p.fp.dialogs.prompts, QStringList({callBackPrompt(), hostRestartPrompt()}));
+  EXPECT_TRUE(p.fp.host.hostFollowsClock(u"Mimi"_qs));
+  // Asked once: the next press finds the host under the clock.
+  p.fp.log.clear();
+  p.run(false);
+  EXPECT_EQ(p.fp.log.count(kAskRestart), 0);
+  EXPECT_EQ(p.fp.log.mid(0, 2), QStringList({kAsk, kAhead}));
+}
+
+TEST(CallBack, HostStartedElsewhereStaysWhenTheRestartDoesNotHappen) {
+  const QStringList closing = {kAskRestart, u"activate Mimi"_qs, u"keys %({F4})"_qs};
+  const struct {
+    const char* what;
+    std::function<void(Press&)> arrange;
+    QStringList log;
+  } cases[] = {
+      {"cancelled",
+       [](Press& p) {
+         p.fp.dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Cancel};
+       },
+       QStringList({kAsk, kAskRestart})},
+      {"the close keys fail", [](Press& p) { p.fp.host.sendFails = true; },
+       QStringList({kAsk}) + closing + QStringList({u"notify Mimittoにキーを送れませんでした"_qs})},
+      {"the host does not close", [](Press& p) { p.fp.host.closingChecks = 1000000; },
+       QStringList({kAsk}) + closing + QStringList({u"notify Mimittoを終了できませんでした"_qs})},
+  };
+  for (const auto& c : cases) {
+    Press p;
+    p.fp.host.hostFollows = false;
+    p.fp.clock.autoStep = 0.5;
+    c.arrange(p);
+    p.run(false);
+    EXPECT_EQ(p.fp.log, c.log) << c.what;
+    EXPECT_EQ(p.fp.hostClock.days(), 0) << c.what;
+    EXPECT_FALSE(p.fp.host.hostFollowsClock(u"Mimi"_qs)) << c.what;
   }
 }
 
@@ -196,6 +261,7 @@ TEST(CallBack, DateIsPutBackEvenWhenTheLabelCallbackThrows) {
     if (!t.isEmpty()) throw std::runtime_error("window gone");
   };
   EXPECT_THROW(p.run(true), std::runtime_error);
-  EXPECT_EQ(p.fp.log.back(), u"setDate 2002-12-08"_qs);
+  EXPECT_EQ(p.fp.log.back(), kBack);
+  EXPECT_EQ(p.fp.hostClock.days(), 0);
   EXPECT_FALSE(p.callBack.running());
 }

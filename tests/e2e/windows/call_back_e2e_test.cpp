@@ -1,0 +1,223 @@
+// Calling the pet back end to end, korobo running as an ordinary user without any capability:
+// the host's own clock reads two days ahead while it takes the keys, and nothing else's does.
+// Built twice, like the host tests: with the Qt stand-in and with the Win32 one under Wine.
+
+#include "korobo_controls.h"
+#include "korobo_fixture.h"
+
+#include <QDate>
+
+#include <signal.h>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+
+namespace korobo::e2e {
+namespace {
+
+const QString kQuestion = QStringLiteral("ころぼからMimittoを起動しなおします");
+
+std::string procFile(pid_t pid, const char* name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class CallBackOnEachHost : public KoroboTest, public ::testing::WithParamInterface<HostKind> {
+ protected:
+  CallBackOnEachHost() : KoroboTest(GetParam(), /*asOrdinaryUser=*/true) {}
+
+  void SetUp() override {
+    KoroboTest::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(user || !holdsSystemTimeCapability()) << "korobo would run with CAP_SYS_TIME";
+    // No confirmation: the call-back starts at the click.
+    folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  }
+
+  // Types one Down into the host and gives the date on the line it logged for it.
+  std::optional<QDate> hostDateByAKey() {
+    const size_t before = folder.hostClockLog().size();
+    if (!typeInto(QStringLiteral("Mimitto2001"), QStringLiteral("{DOWN}"))) return std::nullopt;
+    std::optional<QDate> date;
+    waitUntil(
+        [&] {
+          const auto lines = folder.hostClockLog();
+          for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].line == QStringLiteral("key Down")) date = lines[i].clock.date();
+          return date.has_value();
+        },
+        5s);
+    return date;
+  }
+
+  // Whether the host logged a Down key read on that date, from line `from` on.
+  bool downKeyOn(size_t from, QDate date) const {
+    const auto lines = folder.hostClockLog();
+    for (size_t i = from; i < lines.size(); ++i)
+      if (lines[i].line == QStringLiteral("key Down") && lines[i].clock.date() == date) return true;
+    return false;
+  }
+
+  // Waits until the host has logged nothing for a while: the call-back's keys have stopped.
+  bool callBackKeysStopped() {
+    size_t seen = 0;
+    auto changed = std::chrono::steady_clock::now();
+    return waitUntil(
+        [&] {
+          const size_t now = folder.hostClockLog().size();
+          if (now != seen) {
+            seen = now;
+            changed = std::chrono::steady_clock::now();
+          }
+          return std::chrono::steady_clock::now() - changed > 2500ms;
+        },
+        60s);
+  }
+
+  QDate today = QDate::currentDate();
+};
+
+TEST_P(CallBackOnEachHost, KeysReachTheHostWhileOnlyItsClockReadsTwoDaysAhead) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  // Korobo has no capability and never loads the clock library: its own clock stays.
+  EXPECT_NE(procFile(korobo->pid(), "status").find("CapEff:\t0000000000000000"), std::string::npos);
+  EXPECT_EQ(procFile(korobo->pid(), "maps").find("libfaketime"), std::string::npos);
+  const size_t from = folder.hostClockLog().size();
+  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
+  ASSERT_TRUE(waitUntil([&] { return downKeyOn(from, today.addDays(2)); }, 60s))
+      << folder.hostLog().join(u'\n').toStdString();
+
+  // Its folder ends every Wine process of the prefix as it goes: not before the test ends.
+  std::unique_ptr<HostFolder> other;
+  if (prefix) {
+    // Wine's server publishes the time to every program of the prefix. The host started it, so
+    // it has the host's preload, and still keeps the real clock.
+    bool serverSeen = false;
+    for (const pid_t pid : prefix->processes()) {
+      if (procFile(pid, "comm").rfind("wineserver", 0) != 0) continue;
+      serverSeen = true;
+      EXPECT_NE(procFile(pid, "maps").find("libfaketime"), std::string::npos);
+    }
+    EXPECT_TRUE(serverSeen);
+    // Another program of the prefix, started now, reads today's date, by itself and from the
+    // server.
+    other = std::make_unique<HostFolder>(*prefix);
+    ASSERT_TRUE(other->addWin32Host());
+    if (user) handTo(other->path(), *user);
+    const pid_t probe = spawnProcess(
+        prefix->wineCommand(
+            {"/usr/bin/wine", other->file(QStringLiteral("Mimitto20.EXE")).string(), "/clock"}),
+        {.environment = prefix->environment()});
+    ASSERT_TRUE(other->waitForHostLog(QStringLiteral("clock-probe"), 1, 30s));
+    EXPECT_TRUE(waitForProcessExit(probe));
+    const HostLogLine line = other->hostClockLog().back();
+    EXPECT_EQ(line.clock.date(), today);
+    ASSERT_TRUE(line.server);
+    EXPECT_EQ(line.server->date(), today);
+    // ...while the host still read two days ahead after it.
+    const size_t afterProbe = folder.hostClockLog().size();
+    EXPECT_TRUE(waitUntil([&] { return downKeyOn(afterProbe, today.addDays(2)); }, 30s));
+  }
+
+  ASSERT_TRUE(callBackKeysStopped());
+  const auto pressed = folder.hostClockLog();
+  // Back in step: the host reads today's date again (after the settle wait).
+  EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 20s));
+
+  // The mail check and every Down key of the call-back were read two days ahead.
+  int downs = 0;
+  bool mailCheck = false;
+  for (size_t i = from; i < pressed.size(); ++i) {
+    const HostLogLine& l = pressed[i];
+    if (l.line == QStringLiteral("command mail-check")) mailCheck = true;
+    if (l.line != QStringLiteral("command mail-check") && l.line != QStringLiteral("key Down"))
+      continue;
+    downs += l.line == QStringLiteral("key Down");
+    EXPECT_EQ(l.clock.date(), today.addDays(2)) << l.line.toStdString();
+  }
+  EXPECT_TRUE(mailCheck);
+  EXPECT_GE(downs, 5);
+  const QDate system = QDate::currentDate();
+  EXPECT_TRUE(system == today || system == today.addDays(1));  // only midnight may pass
+  EXPECT_FALSE(korobo->waitForExit(0ms).has_value());
+}
+
+TEST_P(CallBackOnEachHost, AHostStartedOutsideKoroboIsRestartedUnderItsClockWhenTheUserAgrees) {
+  ASSERT_TRUE(startHostOutsideKorobo());
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const std::string question = kQuestion.toStdString();
+  // Cancel: nothing happens to the host.
+  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
+  ASSERT_TRUE(input.waitForWindow(question, 30s));
+  ASSERT_TRUE(typeInto(kQuestion, QStringLiteral("{ESC}")));
+  ASSERT_TRUE(input.waitForWindowGone(question));
+  // OK: the host is closed, started again by korobo, and called back.
+  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
+  ASSERT_TRUE(input.waitForWindow(question, 30s));
+  EXPECT_FALSE(folder.hostLog().contains(QStringLiteral("command close")));
+  EXPECT_EQ(folder.hostLog().count(QStringLiteral("ready")), 1);
+  const size_t from = folder.hostClockLog().size();
+  ASSERT_TRUE(typeInto(kQuestion, QStringLiteral("~")));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("command close")));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("ready"), 2, 40s));
+  ASSERT_TRUE(waitUntil([&] { return downKeyOn(from, today.addDays(2)); }, 60s))
+      << folder.hostLog().join(u'\n').toStdString();
+  ASSERT_TRUE(callBackKeysStopped());
+  const auto lines = folder.hostClockLog();
+  const auto check = std::find_if(
+      lines.begin() + static_cast<long>(from), lines.end(),
+      [](const HostLogLine& l) { return l.line == QStringLiteral("command mail-check"); });
+  ASSERT_NE(check, lines.end());
+  EXPECT_EQ(check->clock.date(), today.addDays(2));
+  EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 20s));
+}
+
+TEST_P(CallBackOnEachHost, KoroboKilledDuringTheCallBackLeavesNoShiftBehind) {
+  auto main = startKorobo();
+  ASSERT_TRUE(main);
+  // Korobo killed: its guard puts the host's clock back at once.
+  size_t from = folder.hostClockLog().size();
+  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
+  ASSERT_TRUE(waitUntil([&] { return downKeyOn(from, today.addDays(2)); }, 60s));
+  ASSERT_EQ(::kill(korobo->pid(), SIGKILL), 0);
+  ASSERT_TRUE(korobo->waitForExit());
+  const auto killed = std::chrono::steady_clock::now();
+  EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 10s));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - killed);
+  RecordProperty("host_back_in_step_after_sigkill_ms", static_cast<int>(took.count()));
+  std::cout << "host back in step " << took.count() << " ms after the SIGKILL\n";
+
+  // Korobo and its guard killed together: nothing puts the host's clock back until korobo
+  // starts again, which does so before its window shows.
+  main = startKorobo();
+  ASSERT_TRUE(main);
+  from = folder.hostClockLog().size();
+  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
+  ASSERT_TRUE(waitUntil([&] { return downKeyOn(from, today.addDays(2)); }, 60s));
+  pid_t guard = -1;
+  for (const pid_t pid : processesIn(folder.path()))
+    if (procFile(pid, "comm") == "korobo-clock\n") guard = pid;
+  ASSERT_GT(guard, 0);
+  ASSERT_EQ(::kill(guard, SIGKILL), 0);
+  ASSERT_EQ(::kill(korobo->pid(), SIGKILL), 0);
+  ASSERT_TRUE(korobo->waitForExit());
+  ASSERT_TRUE(waitForProcessExit(guard));
+  EXPECT_EQ(hostDateByAKey(), today.addDays(2));
+  main = startKorobo();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(hostDateByAKey(), today);
+}
+
+#ifdef KOROBO_E2E_UNDER_WINE
+INSTANTIATE_TEST_SUITE_P(Host, CallBackOnEachHost, ::testing::Values(HostKind::Win32),
+                         hostKindName);
+#else
+INSTANTIATE_TEST_SUITE_P(Host, CallBackOnEachHost, ::testing::Values(HostKind::Qt), hostKindName);
+#endif
+
+}  // namespace
+}  // namespace korobo::e2e
