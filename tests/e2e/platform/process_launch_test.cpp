@@ -187,8 +187,8 @@ TEST_F(ProcessLaunchTest, AStartThatEndsInAnErrorIsToldWithItsStatusAndLastLines
     fs::permissions(hostFolder.file(QStringLiteral("Mimitto20.EXE")), fs::perms(0755));
     test::FakePlatform fakes(hostFolder.path());
     X11HostControl x11;
-    Platform platform{hostFolder.path(), x11,         fakes.inputMethod,
-                      fakes.capture,     fakes.clock, fakes.dialogs};
+    Platform platform{hostFolder.path(), x11,           fakes.inputMethod, fakes.capture,
+                      fakes.clock,       fakes.dialogs, fakes.hostClock};
     HostCommands host(platform);
     const auto r = host.runHostCommand(u"^9");
     ASSERT_FALSE(r) << c.status;
@@ -213,7 +213,7 @@ TEST_F(ProcessLaunchTest, TheWatchTellsHowItsChildEnded) {
   folder.write(QStringLiteral("three.sh"), "#!/bin/sh\nexit 3\n");
   const fs::path script = folder.file(QStringLiteral("three.sh"));
   fs::permissions(script, fs::perms(0755));
-  const auto watch = launchDetached({script, {script.string()}, {}, folder.path()});
+  const auto watch = launchDetached({script, {script.string()}, {}, folder.path(), {}});
   ASSERT_TRUE(watch);
   for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
   EXPECT_EQ(watch->exitStatus(), 3);
