@@ -129,19 +129,25 @@ void KoroboTest::typesExactlyOn(const UsersKeyboard& keyboard) {
 
 namespace {
 
-TEST_P(KoroboOnEachHost, ExactOnAUsKeyboardWithCapsLockOn) {
+// Run as the ordinary user the program's users are, korobo and the host alike.
+class KoroboOnTheUsersKeyboard : public KoroboTest, public ::testing::WithParamInterface<HostKind> {
+ protected:
+  KoroboOnTheUsersKeyboard() : KoroboTest(GetParam(), /*asOrdinaryUser=*/true) {}
+};
+
+TEST_P(KoroboOnTheUsersKeyboard, ExactOnAUsKeyboardWithCapsLockOn) {
   typesExactlyOn({{"-layout", "us"}, true});
 }
-TEST_P(KoroboOnEachHost, ExactOnAJapaneseKeyboard) {
+TEST_P(KoroboOnTheUsersKeyboard, ExactOnAJapaneseKeyboard) {
   typesExactlyOn({{"-model", "jp106", "-layout", "jp"}});
 }
-TEST_P(KoroboOnEachHost, ExactOnAGermanKeyboard) {
+TEST_P(KoroboOnTheUsersKeyboard, ExactOnAGermanKeyboard) {
   typesExactlyOn({{"-layout", "de"}, false, {}, "@[\\]^`{|}~"});
 }
-TEST_P(KoroboOnEachHost, ExactOnAFrenchKeyboard) {
+TEST_P(KoroboOnTheUsersKeyboard, ExactOnAFrenchKeyboard) {
   typesExactlyOn({{"-layout", "fr"}, false, {}, "#@[\\]^`{|}~"});
 }
-TEST_P(KoroboOnEachHost, ExactAfterTheLayoutChangedWhileKoroboAndTheHostRun) {
+TEST_P(KoroboOnTheUsersKeyboard, ExactAfterTheLayoutChangedWhileKoroboAndTheHostRun) {
   typesExactlyOn({{"-layout", "us"}, false, {"-layout", "de"}, "@[\\]^`{|}~"});
 }
 
@@ -410,6 +416,8 @@ TEST_P(KoroboOnEachHost, TheFirstCommandRightAfterTheStartWaitsForTheHostsWindow
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Win32), hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKind::Win32),
                          hostKindName);
+INSTANTIATE_TEST_SUITE_P(Host, KoroboOnTheUsersKeyboard, ::testing::Values(HostKind::Win32),
+                         hostKindName);
 
 // The slow first start of a new prefix matters only for the command that waits for it.
 class KoroboInANewPrefix : public KoroboOnEachHost {};
@@ -421,6 +429,8 @@ INSTANTIATE_TEST_SUITE_P(Host, KoroboInANewPrefix, ::testing::Values(HostKind::W
 #else
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Qt), hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKind::Qt),
+                         hostKindName);
+INSTANTIATE_TEST_SUITE_P(Host, KoroboOnTheUsersKeyboard, ::testing::Values(HostKind::Qt),
                          hostKindName);
 #endif
 
