@@ -66,12 +66,17 @@ std::optional<Keymap> Keymap::read(Display* display) {
                                 strnlen(xkb->names->keys[code].name, XkbKeyNameLength));
     return name.starts_with("LVL") || name == "MDSW" || name.empty();
   };
+  // The right Shift before the left one: an input method takes the left Shift pressed alone as
+  // its own switch (fcitx5's default), and may hold it back from the program.
+  const auto rank = [&](int code) {
+    return (extraKey(code) ? 2 : 0) + (XkbKeySymEntry(xkb, code, 0, 0) == XK_Shift_L ? 1 : 0);
+  };
   std::vector<ModifierKey> modifierKeys;
-  for (const bool extra : {false, true}) {
+  for (int pass = 0; pass <= 3; ++pass) {
     for (int code = min; code <= max; ++code) {
       const unsigned char bits = xkb->map->modmap ? xkb->map->modmap[code] : 0;
       if (bits == 0 || std::popcount(bits) != 1 || XkbKeyNumGroups(xkb, code) == 0) continue;
-      if (!isLevelModifier(XkbKeySymEntry(xkb, code, 0, 0)) || extraKey(code) != extra) continue;
+      if (!isLevelModifier(XkbKeySymEntry(xkb, code, 0, 0)) || rank(code) != pass) continue;
       bool known = false;
       for (const ModifierKey& m : modifierKeys) known = known || m.bit == bits;
       if (!known) modifierKeys.push_back({bits, static_cast<unsigned char>(code)});
