@@ -118,6 +118,19 @@ struct DownCharacter {
   std::vector<KeyCode> addedModifiers;
 };
 
+// Whether a character of the text (not of a shortcut) is typed with AltGr or level 5.
+bool needsLevelsBeyondShift(const std::vector<Stroke>& strokes, const Keymap& keymap) {
+  int notationModifiersHeld = 0;
+  for (const Stroke& stroke : strokes) {
+    if (stroke.kind == Stroke::Kind::Modifier) notationModifiersHeld += stroke.press ? 1 : -1;
+    if (stroke.kind != Stroke::Kind::Character || !stroke.press || notationModifiersHeld > 0)
+      continue;
+    if (const auto place = keymap.find(stroke.keysym); place && (place->mods & ~ShiftMask))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strokes,
@@ -151,10 +164,22 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
     mapping.reset();
   };
 
+  // Wine makes a character from the AltGr (or level 5) state of the last key event it has
+  // read, not of the key's own, so a key read ahead of the program would lend its state to the
+  // ones before it. When the text needs such a level, every key event waits until the program
+  // has made its character.
+  const bool characterByCharacter = std::ranges::any_of(strokes, [](const Stroke& s) {
+    return s.kind == Stroke::Kind::Character;
+  }) && (keymap = Keymap::read(display)) && needsLevelsBeyondShift(strokes, *keymap);
+
   auto pace = [&] {
-    if (!paceEvent) return;
+    if (!paceEvent && !characterByCharacter) return;
     XFlush(display);
-    paceEvent();
+    if (paceEvent) paceEvent();
+    if (characterByCharacter) {
+      waitProcessed();
+      waitProcessed();
+    }
   };
 
   for (const Stroke& stroke : strokes) {

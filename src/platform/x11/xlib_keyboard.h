@@ -28,7 +28,8 @@ class Keyboard {
   // the target has read the key with the mapping it was typed with. Every key pressed here is
   // released before this returns, also on failure. A failure carries its text (UTF-8). With a
   // pace, it is called after every key event, to wait until the target has taken it (for a
-  // target behind an input method).
+  // target behind an input method). Text that needs AltGr or level 5 waits on waitProcessed
+  // after every key event.
   std::expected<void, std::string> type(const std::vector<Stroke>& strokes,
                                         const std::function<void()>& waitProcessed,
                                         const std::function<void()>& pace = {});

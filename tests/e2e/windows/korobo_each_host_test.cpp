@@ -76,11 +76,7 @@ TEST_P(KoroboOnEachHost, RemoteButtonsTypeTheHostsShortcuts) {
 
 void KoroboTest::typesExactlyOn(const UsersKeyboard& keyboard) {
   KoroboTest& t = *this;
-  QByteArray address = everyPrintableAscii();
-#ifdef KOROBO_E2E_UNDER_WINE
-  // Not yet exact under Wine (see UsersKeyboard); every other character must be.
-  address.removeIf([&](char c) { return keyboard.altGrCharacters.find(c) != std::string::npos; });
-#endif
+  const QByteArray address = everyPrintableAscii();
   t.folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
   t.folder.write(kFriendsBookName,
                  writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
@@ -141,14 +137,14 @@ TEST_P(KoroboOnTheUsersKeyboard, ExactOnAUsKeyboardWithCapsLockOn) {
 TEST_P(KoroboOnTheUsersKeyboard, ExactOnAJapaneseKeyboard) {
   typesExactlyOn({{"-model", "jp106", "-layout", "jp"}});
 }
-TEST_P(KoroboOnTheUsersKeyboard, ExactOnAGermanKeyboard) {
-  typesExactlyOn({{"-layout", "de"}, false, {}, "@[\\]^`{|}~"});
+TEST_P(KoroboOnTheUsersKeyboard, ExactOnAGermanKeyboardWithCapsLockOn) {
+  typesExactlyOn({{"-layout", "de"}, true});
 }
 TEST_P(KoroboOnTheUsersKeyboard, ExactOnAFrenchKeyboard) {
-  typesExactlyOn({{"-layout", "fr"}, false, {}, "#@[\\]^`{|}~"});
+  typesExactlyOn({{"-layout", "fr"}});
 }
 TEST_P(KoroboOnTheUsersKeyboard, ExactAfterTheLayoutChangedWhileKoroboAndTheHostRun) {
-  typesExactlyOn({{"-layout", "us"}, false, {"-layout", "de"}, "@[\\]^`{|}~"});
+  typesExactlyOn({{"-layout", "us"}, false, {"-layout", "de"}});
 }
 
 // A Japanese desktop: fcitx5 with Anthy runs, Korobo and the host are started in its session.

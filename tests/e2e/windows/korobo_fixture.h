@@ -36,10 +36,6 @@ struct UsersKeyboard {
   std::vector<std::string> layout;
   bool capsLock = false;
   std::vector<std::string> changedTo = {};
-  // The ASCII characters this layout has only on an AltGr level or on no key. Wine 8 makes a
-  // character from the AltGr state of the last key event it has read when the program takes
-  // the key, not of the key's own event, so under Wine these are not yet exact.
-  std::string altGrCharacters = {};
 };
 
 class KoroboTest : public ::testing::Test {
