@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox x11-utils x11-xkb-utils xauth
   dbus-daemon dbus-bin fcitx5 fcitx5-anthy fcitx5-frontend-qt6
+  ibus ibus-anthy python3-gi
   fonts-noto-cjk
   clang-format desktop-file-utils
   clang libclang-rt-14-dev

@@ -5,6 +5,8 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
+#include <algorithm>
+
 namespace korobo {
 
 namespace {
@@ -49,18 +51,53 @@ void syncInputMethod() {
 }
 
 std::optional<bool> X11InputMethod::isOn() {
-  const Service* s = running();
-  if (!s) return std::nullopt;
-  const QDBusReply<int> state = call(*s, s->state);
-  // 0: no focused input context, 1: off, 2: on.
-  if (!state.isValid() || state.value() == 0) return std::nullopt;
-  return state.value() == 2;
+  if (const Service* s = running()) {
+    const QDBusReply<int> state = call(*s, s->state);
+    // 0: no focused input context, 1: off, 2: on.
+    if (!state.isValid() || state.value() == 0) return std::nullopt;
+    return state.value() == 2;
+  }
+  auto ibus = IBusBus::connect();
+  if (!ibus) return std::nullopt;
+  const auto engine = ibus->globalEngine();
+  if (!engine) return std::nullopt;
+  if (IBusBus::isKeyboardEngine(*engine)) return false;
+  ibusEngineOn_ = *engine;
+  return true;
 }
 
 bool X11InputMethod::setOn(bool on) {
-  const Service* s = running();
-  if (!s) return false;
-  return call(*s, on ? s->activate : s->deactivate).type() == QDBusMessage::ReplyMessage;
+  if (const Service* s = running())
+    return call(*s, on ? s->activate : s->deactivate).type() == QDBusMessage::ReplyMessage;
+  auto ibus = IBusBus::connect();
+  return ibus && setIBusOn(*ibus, on);
+}
+
+bool X11InputMethod::setIBusOn(IBusBus& ibus, bool on) {
+  const auto engine = ibus.globalEngine();
+  if (on) {
+    if (engine && !IBusBus::isKeyboardEngine(*engine)) return true;
+    QString wanted = ibusEngineOn_;
+    if (wanted.isEmpty()) {
+      const QStringList engines = ibus.activeEngines();
+      const auto it = std::ranges::find_if(
+          engines, [](const QString& name) { return !IBusBus::isKeyboardEngine(name); });
+      if (it == engines.end()) return false;
+      wanted = *it;
+    }
+    return ibus.setGlobalEngine(wanted);
+  }
+  if (!engine || IBusBus::isKeyboardEngine(*engine)) return true;
+  // The keyboard engine of the layout in use: switching to another layout's would retype the
+  // user's keys (ibus's panel sets the engine's layout on the display).
+  const auto layout = x_.activeLayout();
+  const auto keyboard = layout ? ibus.keyboardEngineFor(QString::fromStdString(layout->layout),
+                                                        QString::fromStdString(layout->variant))
+                               : std::nullopt;
+  if (!keyboard) return false;
+  if (!ibus.setGlobalEngine(*keyboard)) return false;
+  ibusEngineOn_ = *engine;
+  return true;
 }
 
 void X11InputMethod::openFor(std::optional<WindowId> window) {

@@ -21,6 +21,7 @@ struct X11Platform::Parts {
   explicit Parts(std::filesystem::path folder)
       : hostClock(folder),
         host(&hostClock),
+        inputMethod(host.connection()),
         capture(host.connection()),
         platform{std::move(folder), host, inputMethod, capture, clock, dialogs, hostClock} {}
 };

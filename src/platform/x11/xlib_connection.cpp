@@ -2,6 +2,7 @@
 
 #include "platform/x11/xlib_error_trap.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -74,6 +75,42 @@ bool Connection::inputMethodServerRunning() {
   // XIM servers list themselves in the root window's XIM_SERVERS (atoms "@server=<name>").
   const auto first = cardinalProperty(root_, atom("XIM_SERVERS"), XA_ATOM);
   return first.has_value() && *first != 0;
+}
+
+std::optional<Connection::Layout> Connection::activeLayout() {
+  if (!display_) return std::nullopt;
+  ErrorTrap trap(display_);
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  XFreeGuard<unsigned char> data;
+  if (XGetWindowProperty(display_, root_, atom("_XKB_RULES_NAMES"), 0, 1024, False, XA_STRING,
+                         &actualType, &format, &count, &after, &data.data) != Success ||
+      trap.failed() || actualType != XA_STRING || format != 8 || !data.data)
+    return std::nullopt;
+  // rules, model, layout, variant, options: NUL-separated; layout and variant are lists by group.
+  std::vector<std::string> fields;
+  const char* text = reinterpret_cast<const char*>(data.data);
+  for (unsigned long i = 0, start = 0; i <= count; ++i)
+    if (i == count || text[i] == '\0') {
+      fields.emplace_back(text + start, i - start);
+      start = i + 1;
+    }
+  if (fields.size() < 4) return std::nullopt;
+  XkbStateRec state{};
+  const int group = XkbGetState(display_, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+  auto nth = [](const std::string& list, int n) {
+    std::size_t from = 0;
+    for (int i = 0; i < n; ++i) {
+      from = list.find(',', from);
+      if (from == std::string::npos) return std::string();
+      ++from;
+    }
+    return list.substr(from, list.find(',', from) - from);
+  };
+  Layout layout{nth(fields[2], group), nth(fields[3], group)};
+  if (layout.layout.empty()) return std::nullopt;
+  return layout;
 }
 
 std::optional<long> Connection::windowPid(XWindow window) {

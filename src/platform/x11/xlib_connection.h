@@ -67,6 +67,13 @@ class Connection {
   bool hasXTest();
   // Whether an XIM input method server (fcitx, ibus's XIM) has registered on this display.
   bool inputMethodServerRunning();
+  // The layout and variant of the keyboard's active group, as setxkbmap named them
+  // (_XKB_RULES_NAMES); nothing when the server does not say.
+  struct Layout {
+    std::string layout;
+    std::string variant;
+  };
+  std::optional<Layout> activeLayout();
   // The process that owns the window, as it announces itself (_NET_WM_PID).
   std::optional<long> windowPid(XWindow window);
   // A _NET_WM_PING round trip: true once answered, or once the window went away.

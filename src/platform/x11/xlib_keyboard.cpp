@@ -168,9 +168,10 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   // read, not of the key's own, so a key read ahead of the program would lend its state to the
   // ones before it. When the text needs such a level, every key event waits until the program
   // has made its character.
-  const bool characterByCharacter = std::ranges::any_of(strokes, [](const Stroke& s) {
-    return s.kind == Stroke::Kind::Character;
-  }) && (keymap = Keymap::read(display)) && needsLevelsBeyondShift(strokes, *keymap);
+  const bool characterByCharacter =
+      std::ranges::any_of(strokes,
+                          [](const Stroke& s) { return s.kind == Stroke::Kind::Character; }) &&
+      (keymap = Keymap::read(display)) && needsLevelsBeyondShift(strokes, *keymap);
 
   auto pace = [&] {
     if (!paceEvent && !characterByCharacter) return;

@@ -2,11 +2,15 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korobo::e2e {
+
+using namespace std::chrono_literals;
 
 // A Japanese desktop's input method on the test's display: a D-Bus session of its own and fcitx5
 // with Anthy in it, XMODIFIERS=@im=fcitx for every program started afterwards (Korobo, and the
@@ -35,6 +39,33 @@ class InputMethodSession {
   pid_t bus_ = 0;
   pid_t fcitx_ = 0;
   std::optional<std::string> oldBus_, oldModifiers_, oldConfig_, oldQtModule_;
+};
+
+// ibus on the test's display, as a desktop that uses it has it: a D-Bus session of its own,
+// ibus-daemon with its XIM server, Anthy as the global engine, XMODIFIERS=@im=ibus for programs
+// started afterwards. Create it after the XSession; it ends both and puts the environment back.
+class IBusSession {
+ public:
+  IBusSession();
+  ~IBusSession();
+  IBusSession(const IBusSession&) = delete;
+  IBusSession& operator=(const IBusSession&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  // ibus's global engine, as its own command line tool tells it; nothing when none is set.
+  std::optional<std::string> engine();
+  bool setEngine(const std::string& name, std::chrono::milliseconds timeout = 5s);
+
+ private:
+  std::optional<std::string> ibus(const std::vector<std::string>& arguments);
+
+  std::string error_;
+  std::filesystem::path home_;
+  pid_t bus_ = 0;
+  pid_t daemon_ = 0;
+  std::optional<std::string> oldBus_, oldModifiers_, oldConfig_, oldCache_;
 };
 
 }  // namespace korobo::e2e

@@ -140,9 +140,7 @@ TEST_P(KoroboOnTheUsersKeyboard, ExactOnAJapaneseKeyboard) {
 TEST_P(KoroboOnTheUsersKeyboard, ExactOnAGermanKeyboardWithCapsLockOn) {
   typesExactlyOn({{"-layout", "de"}, true});
 }
-TEST_P(KoroboOnTheUsersKeyboard, ExactOnAFrenchKeyboard) {
-  typesExactlyOn({{"-layout", "fr"}});
-}
+TEST_P(KoroboOnTheUsersKeyboard, ExactOnAFrenchKeyboard) { typesExactlyOn({{"-layout", "fr"}}); }
 TEST_P(KoroboOnTheUsersKeyboard, ExactAfterTheLayoutChangedWhileKoroboAndTheHostRun) {
   typesExactlyOn({{"-layout", "us"}, false, {"-layout", "de"}});
 }
@@ -197,6 +195,22 @@ TEST_P(KoroboWithAnInputMethod, ReturnTypesTheAddressExactlyWithItOnAndLeavesItO
   ASSERT_TRUE(mailed()) << folder.hostLog().join(u'\n').toStdString();
   EXPECT_EQ(mailedAddress(), QString::fromLatin1(kAddress));
   EXPECT_TRUE(waitUntil([&] { return im.state() == 2; }));
+}
+
+// ibus, whose engine is global: with Anthy on, the address is typed exactly through ibus's XIM
+// server, and Anthy is the engine again afterwards.
+TEST_P(KoroboWithAnInputMethod, WithIBusReturnTypesTheAddressExactlyAndLeavesAnthyOn) {
+  IBusSession ibus;
+  ASSERT_TRUE(ibus.ok()) << ibus.error();
+  writeTaro();
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
+  ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  ASSERT_TRUE(mailed()) << folder.hostLog().join(u'\n').toStdString();
+  EXPECT_EQ(mailedAddress(), QString::fromLatin1(kAddress));
+  EXPECT_EQ(ibus.engine(), "anthy");
+  EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
 }
 
 // The compact window's double-click switches the input method on in the new-mail window.
