@@ -14,14 +14,17 @@ if [ -x "$build/bench/wine_host_bench" ]; then
   "$build/bench/wine_host_bench" 5
 fi
 
-# xdotool is the yardstick of the key row only; the project itself never needs it.
-if ! command -v xdotool >/dev/null 2>&1; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  echo "== installing xdotool for the comparison"
-  $sudo apt-get install -y -qq --no-install-recommends xdotool >/dev/null 2>&1 ||
-    { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends xdotool >/dev/null; } ||
-    echo "xdotool could not be installed: the table leaves that row open" >&2
-fi
+# xdotool is the yardstick of the key row, valgrind (callgrind) counts the start-up's
+# instructions; the project itself never needs them.
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+for tool in xdotool valgrind; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "== installing $tool for the comparison"
+    $sudo apt-get install -y -qq --no-install-recommends "$tool" >/dev/null 2>&1 ||
+      { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "$tool" >/dev/null; } ||
+      echo "$tool could not be installed: the table leaves its rows open" >&2
+  fi
+done
 echo "== floor_bench"
 "$build/bench/floor_bench"

@@ -15,10 +15,15 @@ constexpr int kFriends = 1000;
 
 }  // namespace
 
-QByteArray thousandFriendsBook() {
+QByteArray thousandFriendsBook() { return friendsBook(kFriends); }
+QByteArray thousandFriendsMemos() { return friendsMemos(kFriends); }
+QByteArray oneFriendBook() { return friendsBook(1); }
+QByteArray oneFriendMemos() { return friendsMemos(1); }
+
+QByteArray friendsBook(int friends) {
   std::vector<BookRecord> records;
-  records.reserve(kFriends);
-  for (int i = 0; i < kFriends; ++i) {
+  records.reserve(static_cast<std::size_t>(friends));
+  for (int i = 0; i < friends; ++i) {
     BookRecord r;
     r.kindCode = static_cast<std::uint8_t>(i % 10);  // 0 and 5 read as no kind
     r.petName = *toCp932(QStringLiteral("ペット%1").arg(i));
@@ -30,9 +35,9 @@ QByteArray thousandFriendsBook() {
   return writeBook(records);
 }
 
-QByteArray thousandFriendsMemos() {
+QByteArray friendsMemos(int friends) {
   QString text;
-  for (int i = 0; i < kFriends; ++i)
+  for (int i = 0; i < friends; ++i)
     text += QStringLiteral(
                 "\"おともだち%1号\",\"friend%1@example.jp\",\"%1さんのメモ：散歩が好き\"\r\n")
                 .arg(i);

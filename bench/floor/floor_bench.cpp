@@ -1,7 +1,8 @@
 // The four measures of korobo against their floors, each anchor measured in the same run, printed
 // as one table (`make bench`):
-//   - start-up to the mapped window with a 1000-friend book and memo file, against a bare Qt
-//     window showing one Japanese label in korobo's font (medians, runs alternated);
+//   - start-up to the mapped window with a 1000-friend book and memo file, and with one friend,
+//     against the plainest window showing Japanese, one label in the application font (medians,
+//     runs alternated), and the instructions executed to the map (callgrind);
 //   - the save of 1000 friends with memos, against a durable plain write of the same bytes of
 //     both files (medians, alternated);
 //   - one key sent to the stand-in host and waited on until processed, against one
@@ -38,7 +39,7 @@ namespace {
 
 constexpr const char* kKoroboTitle = "Korobo Ver1.1";
 constexpr const char* kAnchorTitle = "japanese window";
-constexpr const char* kAnchorName = "Japanese bare window";
+constexpr const char* kAnchorName = "plainest Japanese window";
 
 struct Options {
   int runs = 21;
@@ -61,30 +62,39 @@ Options parse(int argc, char** argv) {
 
 struct WindowFigures {
   std::optional<double> koroboMs, anchorMs, koroboMiB, anchorMiB;
+  std::optional<double> koroboInstructions, anchorInstructions;
 };
 
-// Start-up and resident size, korobo and the anchor taking turns.
+// Start-up, korobo and the anchor taking turns, by time and by instructions.
+void measureStartup(MapWatch& watch, const std::filesystem::path& korobo,
+                    const std::filesystem::path& anchor, int runs, WindowFigures& out) {
+  std::vector<double> k, a;
+  for (int i = 0; i < runs; ++i) {
+    const auto kl = launchWindow(watch, korobo, kKoroboTitle, false);
+    const auto al = launchWindow(watch, anchor, kAnchorTitle, false);
+    if (!kl || !al) {
+      std::fprintf(stderr, "start-up: a window did not come\n");
+      return;
+    }
+    k.push_back(kl->msToMap);
+    a.push_back(al->msToMap);
+  }
+  out.koroboMs = median(k);
+  out.anchorMs = median(a);
+  out.koroboInstructions = instructionsToMap(watch, korobo, kKoroboTitle);
+  out.anchorInstructions = instructionsToMap(watch, anchor, kAnchorTitle);
+  if (!out.koroboInstructions || !out.anchorInstructions)
+    std::fprintf(stderr, "start-up: no instruction count (valgrind not installed?)\n");
+}
+
+// Start-up and resident size with the folder's book as it is.
 WindowFigures measureWindows(const e2e::HostFolder& folder, const std::filesystem::path& anchor,
                              const Options& o) {
   WindowFigures out;
   MapWatch watch;
   if (!watch.ok()) return out;
   const auto korobo = folder.file(QStringLiteral("korobo"));
-  if (o.only.empty() || o.only == "startup") {
-    std::vector<double> k, a;
-    for (int i = 0; i < o.runs; ++i) {
-      const auto kl = launchWindow(watch, korobo, kKoroboTitle, false);
-      const auto al = launchWindow(watch, anchor, kAnchorTitle, false);
-      if (!kl || !al) {
-        std::fprintf(stderr, "start-up: a window did not come\n");
-        return out;
-      }
-      k.push_back(kl->msToMap);
-      a.push_back(al->msToMap);
-    }
-    out.koroboMs = median(k);
-    out.anchorMs = median(a);
-  }
+  if (o.only.empty() || o.only == "startup") measureStartup(watch, korobo, anchor, o.runs, out);
   if (o.only.empty() || o.only == "rss") {
     std::vector<double> k, a;
     for (int i = 0; i < 3; ++i) {
@@ -103,6 +113,11 @@ WindowFigures measureWindows(const e2e::HostFolder& folder, const std::filesyste
   return out;
 }
 
+std::optional<double> millions(std::optional<double> count) {
+  if (!count) return std::nullopt;
+  return *count / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +128,7 @@ int main(int argc, char** argv) {
   std::optional<SaveTimes> save;
   if (all || o.only == "save") save = measureSave(o.runs * 3);
 
-  WindowFigures windows;
+  WindowFigures windows, oneFriend;
   std::optional<KeyTimes> keys;
   if (all || o.only != "save") {
     e2e::XSession session(/*windowManager=*/false);
@@ -136,13 +151,30 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (all || o.only == "startup" || o.only == "rss") windows = measureWindows(folder, anchor, o);
+    // The fixed cost: the same start with a book of one friend.
+    if (all || o.only == "startup") {
+      folder.write(kFriendsBookName, oneFriendBook());
+      folder.write(kMemoFileName, oneFriendMemos());
+      MapWatch watch;
+      if (watch.ok())
+        measureStartup(watch, folder.file(QStringLiteral("korobo")), anchor, o.runs, oneFriend);
+      folder.write(kFriendsBookName, thousandFriendsBook());
+      folder.write(kMemoFileName, thousandFriendsMemos());
+    }
     if (all || o.only == "keys") keys = measureKeys(folder, o.keys, o.xdotoolKeys);
   }
 
   std::vector<FloorRow> rows;
-  if (all || o.only == "startup")
+  if (all || o.only == "startup") {
     rows.push_back({"start-up to mapped window, 1000", windows.koroboMs, windows.anchorMs, "ms",
                     kAnchorName, 1.3, false, ""});
+    rows.push_back({"start-up instructions, 1000", millions(windows.koroboInstructions),
+                    millions(windows.anchorInstructions), "M", kAnchorName, 1.3, false, ""});
+    rows.push_back({"start-up to mapped window, 1", oneFriend.koroboMs, oneFriend.anchorMs, "ms",
+                    kAnchorName, 1.3, false, ""});
+    rows.push_back({"start-up instructions, 1", millions(oneFriend.koroboInstructions),
+                    millions(oneFriend.anchorInstructions), "M", kAnchorName, 1.3, false, ""});
+  }
   if (all || o.only == "save")
     rows.push_back({"save of 1000 friends with memos",
                     save ? std::optional(save->koroboMs) : std::nullopt,

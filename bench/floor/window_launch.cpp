@@ -3,6 +3,12 @@
 #include "proc_stats.h"
 #include "process_control.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
 namespace korobo::bench {
 
 using namespace std::chrono_literals;
@@ -29,6 +35,37 @@ std::optional<Launch> launchWindow(MapWatch& watch, const std::filesystem::path&
   }  // ended and reaped here
   watch.waitForGone(mapped->window, 10s);
   return launch;
+}
+
+std::optional<double> instructionsToMap(MapWatch& watch, const std::filesystem::path& program,
+                                        const std::string& title) {
+  const std::filesystem::path valgrind = "/usr/bin/valgrind";
+  if (!std::filesystem::exists(valgrind)) return std::nullopt;
+  const auto out = std::filesystem::temp_directory_path() /
+                   ("korobo-bench-callgrind-" + std::to_string(::getpid()));
+  std::filesystem::remove(out);
+  watch.drain();
+  std::optional<MapWatch::Mapped> mapped;
+  {
+    e2e::ChildProcess child(valgrind,
+                            {"--tool=callgrind", "--callgrind-out-file=" + out.string(),
+                             "--dump-instr=no", "--dump-line=no", program.string()},
+                            /*dropSystemTime=*/true);
+    if (!child.started()) return std::nullopt;
+    mapped = watch.waitForMap(title, 180s);
+    // Callgrind writes its count when the program ends, also by a signal.
+    ::kill(child.pid(), SIGTERM);
+    child.waitForExit(60s);
+  }
+  if (!mapped) return std::nullopt;
+  watch.waitForGone(mapped->window, 10s);
+  std::ifstream file(out);
+  std::string line;
+  std::optional<double> count;
+  while (std::getline(file, line))
+    if (line.starts_with("summary: ")) count = std::stod(line.substr(9));
+  std::filesystem::remove(out);
+  return count;
 }
 
 }  // namespace korobo::bench

@@ -20,4 +20,10 @@ struct Launch {
 std::optional<Launch> launchWindow(MapWatch& watch, const std::filesystem::path& program,
                                    const std::string& title, bool idleRss);
 
+// The instructions a program executes from its start until its window with this title is
+// mapped, as callgrind counts them (a count that load does not move; the program runs some 50
+// times slower under it). Nothing when valgrind is missing or the window did not come.
+std::optional<double> instructionsToMap(MapWatch& watch, const std::filesystem::path& program,
+                                        const std::string& title);
+
 }  // namespace korobo::bench

@@ -67,9 +67,16 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
       w = label;
       break;
     }
-    case ControlKind::ListBox:
-      w = new QListWidget(window);
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(window);
+      // One line of text per item: laid out from the first item's size alone, not by measuring
+      // each of a thousand names before the window shows. A name wider than the box is cut at
+      // its edge, as in a list box of the host's.
+      list->setUniformItemSizes(true);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      w = list;
       break;
+    }
     case ControlKind::Button:
       w = new CaptionButton(caption, window);
       break;
