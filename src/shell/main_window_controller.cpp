@@ -119,7 +119,6 @@ void MainWindowController::takePicture() {
   }
   picture_->setPixmap(QPixmap::fromImage(*picture));
   // What a screen reader says of the picture instead of its pixels.
-  picture_->setAccessibleName(QStringLiteral("写真"));
   picture_->setAccessibleDescription(
       QStringLiteral("Mimittoのウィンドウの写真（%1）")
           .arg(platform_.clock.now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));

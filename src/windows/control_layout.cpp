@@ -117,9 +117,16 @@ void createControls(QWidget* window, std::span<const ControlSpec> table) {
     if (spec.bind) spec.bind(window, control);
   }
   for (const ControlSpec& spec : table) {
-    if (!spec.namedBy) continue;
-    auto* label = window->findChild<QLabel*>(QString::fromLatin1(spec.namedBy));
     auto* control = window->findChild<QWidget*>(QString::fromLatin1(spec.name));
+    if (spec.namedBy.words) {
+      control->setAccessibleName(QString::fromUtf16(spec.namedBy.words));
+      // On Linux a drop-down list's name is its choice: the words also go into its description.
+      if (qobject_cast<QComboBox*>(control))
+        control->setAccessibleDescription(QString::fromUtf16(spec.namedBy.words));
+      continue;
+    }
+    if (!spec.namedBy.label) continue;
+    auto* label = window->findChild<QLabel*>(QString::fromLatin1(spec.namedBy.label));
     Q_ASSERT_X(label && control, "createControls", "a caption names a label of the table");
     label->setBuddy(control);
     // Text boxes take their name from their buddy, as it reads at the time (the drawer labels

@@ -164,10 +164,13 @@ TEST_F(OyatsuedTest, HasItsCaptionControlsAndHelp) {
   for (const char* box : {"Text1", "Text3", "Text4"}) EXPECT_EQ(text(box), QString()) << box;
 }
 
-TEST_F(OyatsuedTest, BoxesAndListsAreNamedByTheirCaptions) {
+TEST_F(OyatsuedTest, BoxesAndListsAreNamedByTheirCaptionsOrOwnWords) {
   using R = QAccessible::Role;
   test::expectAccessible(&editor,
-                         {{"Combo1", R::ComboBox, QStringLiteral("元々のおやつの種類")},
+                         {{"Drive1", R::ComboBox, QStringLiteral("ドライブ")},
+                          {"Dir1", R::List, QStringLiteral("フォルダ")},
+                          {"File1", R::List, QStringLiteral("おやつのファイル")},
+                          {"Combo1", R::ComboBox, QStringLiteral("元々のおやつの種類")},
                           {"Combo3", R::ComboBox, QStringLiteral("おやつを食べるときの元々の音")},
                           {"Text1", R::EditableText, QStringLiteral("残り個数")},
                           {"Text3", R::EditableText, QStringLiteral("賞味期限")},
