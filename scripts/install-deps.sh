@@ -13,6 +13,7 @@ packages=(
   clang-format desktop-file-utils
   clang libclang-rt-14-dev
   libfaketime
+  qt6-base-private-dev
 )
 # The Win32 stand-in host and Wine for the tests under Wine. Where they cannot be installed the
 # build goes on without the Win32 host and those tests skip, saying why.

@@ -2,6 +2,7 @@
 
 #include "album/photo_capture.h"
 #include "remote/mail_to_friend.h"
+#include "windows/countdown_label.h"
 #include "windows/window_options.h"
 
 #include <QCheckBox>
@@ -106,7 +107,7 @@ void MainWindowController::applySettings(const Settings& settings) {
 
 void MainWindowController::callBack() {
   callBack_.run(isOn(settings_.noConnectionCheck), [this](const QString& text) {
-    countdown_->setText(text);
+    showCountdown(countdown_, text);
     countdown_->repaint();  // the call-back does not return to the event loop while it counts
   });
 }
