@@ -3,10 +3,13 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace korobo::e2e {
+
+class SessionBus;
 
 // A Japanese desktop's input method on the test's display: a D-Bus session of its own and fcitx5
 // with Anthy in it, XMODIFIERS=@im=fcitx for every program started afterwards (Korobo, and the
@@ -32,9 +35,9 @@ class InputMethodSession {
 
   std::string error_;
   std::filesystem::path home_;
-  pid_t bus_ = 0;
+  std::unique_ptr<SessionBus> bus_;
   pid_t fcitx_ = 0;
-  std::optional<std::string> oldBus_, oldModifiers_, oldConfig_, oldQtModule_;
+  std::optional<std::string> oldModifiers_, oldConfig_, oldQtModule_;
 };
 
 }  // namespace korobo::e2e
