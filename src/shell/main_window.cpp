@@ -140,9 +140,6 @@ Main::Main(Platform& platform, std::function<void()> endProgram, QWidget* parent
   for (QPushButton* b : findChildren<QPushButton*>()) b->setFont(buttons);
   address_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  // Tab goes on to the next control, as from every other box: a keyboard user is never held in
-  // the memo (a memo has no use for tab characters).
-  memo_->setTabChangesFocus(true);
   ignoreAltArrowKeys(this);
 }
 

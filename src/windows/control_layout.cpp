@@ -76,9 +76,14 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
     case ControlKind::TextBox:
       w = new QLineEdit(window);
       break;
-    case ControlKind::MemoBox:
-      w = new QPlainTextEdit(window);
+    case ControlKind::MemoBox: {
+      auto* memo = new QPlainTextEdit(window);
+      // Tab goes on to the next control, as from every other box: a keyboard user is never held
+      // in a memo (a memo has no use for tab characters).
+      memo->setTabChangesFocus(true);
+      w = memo;
       break;
+    }
     case ControlKind::Image: {
       auto* image = new QLabel(window);
       image->setScaledContents(true);
@@ -91,6 +96,10 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
     case ControlKind::PictureBox: {
       auto* box = new QScrollArea(window);
       box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      // It takes the focus (its arrow keys scroll a large picture) but its frame would not show
+      // it: a keyboard user must see where the focus is.
+      box->setStyleSheet(
+          QStringLiteral("QScrollArea:focus { border: 2px solid palette(highlight); }"));
       w = box;
       break;
     }
