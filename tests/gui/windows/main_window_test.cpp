@@ -165,9 +165,19 @@ TEST_F(MainWindowTest, TabWalksEveryControlInTheTablesOrder) {
                          u"Del"_qs,       u"Command8"_qs,   u"Command7"_qs,       u"Check1"_qs,
                          u"Check2"_qs,    u"Check3"_qs,     u"shrink"_qs}));
   EXPECT_EQ(child<QPlainTextEdit>(main.get(), "txtMemo")->toPlainText(), memo);
-  auto* keepInFront = child<QCheckBox>(main.get(), "Check1");
-  QTest::keyClick(keepInFront, Qt::Key_Space);
-  EXPECT_EQ(main->settings().keepInFront, OptionValue(true));
+  const struct {
+    const char* box;
+    OptionValue Settings::*option;
+  } options[] = {{"Check1", &Settings::keepInFront},
+                 {"Check2", &Settings::closeHostToo},
+                 {"Check3", &Settings::noConnectionCheck}};
+  for (const auto& o : options) {
+    auto* box = child<QCheckBox>(main.get(), o.box);
+    const bool was = box->isChecked();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(main->settings().*o.option, OptionValue(!was)) << o.box;
+  }
 }
 
 // The countdown is said as the seconds left each time it changes (the label never has the
