@@ -85,9 +85,9 @@ TEST_F(SmallFormTest, TabWalksEveryControlAndSpaceTogglesTheOptions) {
   SmallForm* small = startCompact("\" 0\",\" 0\",\"0\",\"0\",\"0\",\"1\"\r\n");
   ASSERT_NE(small, nullptr);
   QStringList expected;
-  for (const char* name : {"List1", "Command5", "Command4", "Command6", "Command2", "PICTURE",
-                           "Command1", "Command3", "Command8", "Command7", "Check1", "expand",
-                           "Check2"})
+  for (const char* name :
+       {"List1", "Command5", "Command4", "Command6", "Command2", "PICTURE", "Command1", "Command3",
+        "Command8", "Command7", "Check1", "expand", "Check2"})
     expected << QString::fromLatin1(name);
   EXPECT_EQ(tabWalk(small, child<QListWidget>(small, "List1")), expected);
   for (const char* box : {"Check1", "Check2"}) {
