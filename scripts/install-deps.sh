@@ -14,6 +14,8 @@ packages=(
   clang-format desktop-file-utils
   clang libclang-rt-14-dev
   libfaketime
+  qt6-base-private-dev
+  at-spi2-core python3-pyatspi
 )
 # The Win32 stand-in host and Wine for the tests under Wine. Where they cannot be installed the
 # build goes on without the Win32 host and those tests skip, saying why.

@@ -22,8 +22,20 @@ std::span<const ControlSpec> SlideShow::layout() {
   using K = ControlKind;
   static const ControlSpec table[] = {
       {"Label1", K::Label, u"アルバムビューワ", {120, 120, 2400, 300}, bindTo<&SlideShow::label1_>},
-      {"Text1", K::TextBox, u"", {4800, 90, 4680, 345}, bindTo<&SlideShow::text1_>},
-      {"Picture1", K::PictureBox, u"", {120, 480, 9360, 6240}, bindTo<&SlideShow::picture1_>},
+      {"Text1",
+       K::TextBox,
+       u"",
+       {4800, 90, 4680, 345},
+       bindTo<&SlideShow::text1_>,
+       nullptr,
+       u"写真の撮影日時"},
+      {"Picture1",
+       K::PictureBox,
+       u"",
+       {120, 480, 9360, 6240},
+       bindTo<&SlideShow::picture1_>,
+       nullptr,
+       u"写真"},
       {"Command3", K::Button, u"", {1200, 6840, 2400, 495}, bindTo<&SlideShow::command3_>},
       {"Command2", K::Button, u"", {3720, 6840, 2400, 495}, bindTo<&SlideShow::command2_>},
       {"Command5", K::Button, u"終了", {7080, 6840, 2400, 495}, bindTo<&SlideShow::command5_>},
@@ -46,6 +58,7 @@ SlideShow::SlideShow(Platform& platform, QWidget* parent)
   picture_ = new QLabel;
   picture_->setObjectName(QStringLiteral("picture"));
   picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picture_->setAccessibleName(QStringLiteral("写真"));
   picture1_->setWidget(picture_);
 
   // Only the bare background moves the window; the title, the caption box and the picture
@@ -100,6 +113,9 @@ void SlideShow::Form_Load() {
 
 void SlideShow::showModel() {
   text1_->setText(model_.caption());
+  // A screen reader describes the picture by the caption a sighted user reads over it.
+  picture_->setAccessibleDescription(model_.caption());
+  picture1_->setAccessibleDescription(model_.caption());
   const QImage& image = model_.picture();
   if (image.isNull()) {
     picture_->clear();

@@ -105,9 +105,9 @@ HIKIMAIN::HIKIMAIN(Platform& platform, HostCommands& host, std::function<void()>
   setClientSizeInTwips(this, 6465, 7650);
   createControls(this, layout());
 
-  // Shows the chosen path only; the path that is written is the one that was read.
+  // Shows the chosen path only; the path that is written is the one that was read. Tab still
+  // stops on it, so that a screen reader's user hears which executable was chosen.
   text1_->setReadOnly(true);
-  text1_->setFocusPolicy(Qt::ClickFocus);
   command2_->setEnabled(false);  // until an executable has been read
   setUpDrawerFields();
 

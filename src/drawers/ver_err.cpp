@@ -4,6 +4,7 @@
 #include "windows/twips_layout.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace korobo {
@@ -33,6 +34,9 @@ VER_ERR::VER_ERR(std::function<void()> endProgram, QWidget* parent)
   useJapaneseFont(this);
   setClientSizeInTwips(this, 4800, 2280);
   createControls(this, layout());
+  // The refusal is the window's whole point: a screen reader says it with the window's title,
+  // before the button that has the focus.
+  setAccessibleDescription(findChild<QLabel*>(QStringLiteral("Label1"))->text());
 
   connect(command1_, &QPushButton::clicked, this, &VER_ERR::Command1_Click);
 }

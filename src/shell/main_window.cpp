@@ -48,7 +48,7 @@ std::span<const ControlSpec> Main::layout() {
       {"Label1", K::Label, u"おともだちリスト", {360, 120, 1695, 255}},
       {"List1", K::ListBox, u"", {360, 360, 2295, 2220}, nullptr, nullptr, "Label1"},
       {"Up", K::Button, u"↑", {2880, 600, 375, 615}},
-      {"Image1", K::Image, u"", {2880, 1440, 15, 15}},
+      {"Image1", K::Image, u"", {2880, 1440, 15, 15}, nullptr, nullptr, u"写真"},
       {"Down", K::Button, u"↓", {2880, 1920, 375, 615}},
       {"Label8",
        K::Label,

@@ -2,6 +2,7 @@
 
 #include "album/photo_capture.h"
 #include "remote/mail_to_friend.h"
+#include "windows/countdown_label.h"
 #include "windows/window_options.h"
 
 #include <QCheckBox>
@@ -106,7 +107,7 @@ void MainWindowController::applySettings(const Settings& settings) {
 
 void MainWindowController::callBack() {
   callBack_.run(isOn(settings_.noConnectionCheck), [this](const QString& text) {
-    countdown_->setText(text);
+    showCountdown(countdown_, text);
     countdown_->repaint();  // the call-back does not return to the event loop while it counts
   });
 }
@@ -119,7 +120,6 @@ void MainWindowController::takePicture() {
   }
   picture_->setPixmap(QPixmap::fromImage(*picture));
   // What a screen reader says of the picture instead of its pixels.
-  picture_->setAccessibleName(QStringLiteral("写真"));
   picture_->setAccessibleDescription(
       QStringLiteral("Mimittoのウィンドウの写真（%1）")
           .arg(platform_.clock.now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))));

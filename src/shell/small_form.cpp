@@ -36,7 +36,7 @@ std::span<const ControlSpec> SmallForm::layout() {
       {"Label1", K::Label, u"おともだちリスト", {360, 120, 1695, 255}},
       {"List1", K::ListBox, u"", {120, 360, 2175, 2400}, nullptr, nullptr, "Label1"},
       {"Label9", K::Label, u"", {840, 2760, 615, 255}},
-      {"Image1", K::Image, u"", {1200, 2880, 135, 135}},
+      {"Image1", K::Image, u"", {1200, 2880, 135, 135}, nullptr, nullptr, u"写真"},
       {"Command5", K::Button, u"受信簿", {1560, 2880, 735, 375}},
       {"Command4", K::Button, u"メールチェック", {120, 3000, 1215, 375}},
       {"Command6", K::Button, u"おやつ", {1560, 3360, 735, 375}},

@@ -83,9 +83,14 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
     case ControlKind::TextBox:
       w = new QLineEdit(window);
       break;
-    case ControlKind::MemoBox:
-      w = new QPlainTextEdit(window);
+    case ControlKind::MemoBox: {
+      auto* memo = new QPlainTextEdit(window);
+      // Tab goes on to the next control, as from every other box: a keyboard user is never held
+      // in a memo (a memo has no use for tab characters).
+      memo->setTabChangesFocus(true);
+      w = memo;
       break;
+    }
     case ControlKind::Image: {
       auto* image = new QLabel(window);
       image->setScaledContents(true);
@@ -98,6 +103,10 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
     case ControlKind::PictureBox: {
       auto* box = new QScrollArea(window);
       box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      // It takes the focus (its arrow keys scroll a large picture) but its frame would not show
+      // it: a keyboard user must see where the focus is.
+      box->setStyleSheet(
+          QStringLiteral("QScrollArea:focus { border: 2px solid palette(highlight); }"));
       w = box;
       break;
     }
@@ -124,9 +133,16 @@ void createControls(QWidget* window, std::span<const ControlSpec> table) {
     if (spec.bind) spec.bind(window, control);
   }
   for (const ControlSpec& spec : table) {
-    if (!spec.namedBy) continue;
-    auto* label = window->findChild<QLabel*>(QString::fromLatin1(spec.namedBy));
     auto* control = window->findChild<QWidget*>(QString::fromLatin1(spec.name));
+    if (spec.namedBy.words) {
+      control->setAccessibleName(QString::fromUtf16(spec.namedBy.words));
+      // On Linux a drop-down list's name is its choice: the words also go into its description.
+      if (qobject_cast<QComboBox*>(control))
+        control->setAccessibleDescription(QString::fromUtf16(spec.namedBy.words));
+      continue;
+    }
+    if (!spec.namedBy.label) continue;
+    auto* label = window->findChild<QLabel*>(QString::fromLatin1(spec.namedBy.label));
     Q_ASSERT_X(label && control, "createControls", "a caption names a label of the table");
     label->setBuddy(control);
     // Text boxes take their name from their buddy, as it reads at the time (the drawer labels

@@ -27,11 +27,23 @@ enum class ControlKind {
 // Stores a made control in one of the window's members (see bindTo).
 using ControlBinder = void (*)(QWidget* window, QWidget* control);
 
+// What a screen reader says for a control: the label of the table that a sighted user reads as
+// its caption (its object name, "Label9"), or, where no label captions it, words of its own
+// (u"フォルダ").
+struct SpokenName {
+  const char* label = nullptr;
+  const char16_t* words = nullptr;
+
+  constexpr SpokenName() = default;
+  constexpr SpokenName(const char* byLabel) : label(byLabel) {}
+  constexpr SpokenName(const char16_t* ownWords) : words(ownWords) {}
+};
+
 // One row of a window's layout table: name, kind, caption, position in twips and, for a control
 // the window's code uses, the member that holds it. A control inside a frame names the frame's
-// row, which comes before it, and is positioned from the frame's top left. A box, list or option
-// box names the label a sighted user reads as its caption (namedBy): a screen reader says that
-// caption for it, and the label's mnemonic, if any, moves the focus to it.
+// row, which comes before it, and is positioned from the frame's top left. A box, list, option
+// box or picture names what a screen reader says for it (namedBy): a captioning label becomes
+// its buddy, so that the label's mnemonic, if any, also moves the focus to it.
 struct ControlSpec {
   const char* name;
   ControlKind kind;
@@ -39,7 +51,7 @@ struct ControlSpec {
   TwipsRect rect;
   ControlBinder bind = nullptr;
   const char* container = nullptr;
-  const char* namedBy = nullptr;
+  SpokenName namedBy = {};
 };
 
 namespace detail {

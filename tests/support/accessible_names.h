@@ -16,8 +16,18 @@ namespace korobo::test {
 struct AccessibleControl {
   const char* name;  // object name
   QAccessible::Role role;
-  QString spoken;  // its accessible name
+  QString spoken;  // the caption it is read by
 };
+
+// What a screen reader says for a control besides its role: its name; a drop-down list's name is
+// its choice on Linux, so its caption is the name of the label that labels it or, where none
+// does, its description.
+inline QString spokenCaption(QAccessibleInterface* a) {
+  if (a->role() != QAccessible::ComboBox) return a->text(QAccessible::Name);
+  const auto labels = a->relations(QAccessible::Label);
+  if (!labels.isEmpty()) return labels.first().first->text(QAccessible::Name);
+  return a->text(QAccessible::Description);
+}
 
 inline void expectAccessible(QWidget* window, std::initializer_list<AccessibleControl> controls) {
   for (const AccessibleControl& c : controls) {
@@ -27,7 +37,7 @@ inline void expectAccessible(QWidget* window, std::initializer_list<AccessibleCo
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), c.role);
-    EXPECT_EQ(a->text(QAccessible::Name), c.spoken);
+    EXPECT_EQ(spokenCaption(a), c.spoken);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/qt/qt_dialogs.h"
 
+#include "support/accessible_updates.h"
 #include "support/temp_folder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -91,6 +93,74 @@ TEST(QtDialogsTest, NotifyDoesNotBlockAndShowsTheText) {
   EXPECT_EQ(notice->text(), QStringLiteral("ホストを起動できませんでした"));
   EXPECT_FALSE(notice->isModal());
   notice->close();
+}
+
+// What a screen reader is given of a box: an alert titled by the box's title, with the box's
+// text in it to read.
+void expectReadAsAlert(QMessageBox& box, const QString& title, const QString& text) {
+  QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(alert->text(QAccessible::Name), title);
+  QStringList read;
+  for (int i = 0; i < alert->childCount(); ++i)
+    if (QAccessibleInterface* c = alert->child(i); c && c->role() == QAccessible::StaticText)
+      read << c->text(QAccessible::Name);
+  EXPECT_TRUE(read.contains(text)) << read.join(u'|').toStdString();
+}
+
+// Each of Korobo's boxes is announced to a screen reader as it shows and read with its text.
+TEST(QtDialogsTest, EveryBoxIsAnAlertThatAScreenReaderReadsWithItsText) {
+  const QString notice = QStringLiteral("ホストを起動できませんでした");
+  const struct {
+    const char* kind;
+    std::function<void(QtDialogs&)> show;
+    QString title;
+    QString text;
+    bool modal = true;
+  } boxes[] = {
+      {"messageBox",
+       [](QtDialogs& d) {
+         (void)d.messageBox(QStringLiteral("本文"), MsgBoxStyle::OkCancelExclamation,
+                            QStringLiteral("題"));
+       },
+       QStringLiteral("題"), QStringLiteral("本文")},
+      {"showError",
+       [](QtDialogs& d) {
+         d.showError(QStringLiteral("Korobo"), QStringLiteral("おともだち帳が読めません"));
+       },
+       QStringLiteral("Korobo"), QStringLiteral("おともだち帳が読めません")},
+      {"notify", [&](QtDialogs& d) { d.notify(notice); }, QStringLiteral("ころぼ"), notice, false},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.kind);
+    test::AccessibleUpdates updates;
+    QtDialogs dialogs;
+    QMessageBox* shown = nullptr;
+    if (b.modal) {
+      whenBoxShows([&](QMessageBox& box) -> QAbstractButton* {
+        shown = &box;
+        expectReadAsAlert(box, b.title, b.text);
+        return nullptr;
+      });
+    }
+    b.show(dialogs);
+    if (b.modal) {
+      EXPECT_NE(shown, nullptr);
+    } else {  // up when notify returns
+      QCoreApplication::processEvents();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("notice") && w->isVisible())
+          shown = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(shown, nullptr);
+      expectReadAsAlert(*shown, b.title, b.text);
+      shown->close();
+    }
+    bool alerted = false;
+    for (const test::AccessibleUpdate& u : updates.all())
+      alerted = alerted || (u.type == QAccessible::Alert && u.name == b.title);
+    EXPECT_TRUE(alerted);
+  }
 }
 
 struct FilterCase {

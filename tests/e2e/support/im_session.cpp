@@ -1,77 +1,24 @@
 #include "im_session.h"
 
 #include "process_control.h"
+#include "session_bus.h"
 #include "wait.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <cstdlib>
 #include <fstream>
 
 namespace korobo::e2e {
 
-namespace {
-
-// Runs a program to its end and hands back its output, trimmed; nothing when it failed.
-std::optional<std::string> run(const std::vector<std::string>& argv) {
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-  const pid_t pid = spawnProcess(argv, {.output = out[1]});
-  ::close(out[1]);
-  std::string text;
-  std::array<char, 512> buffer;
-  ssize_t n;
-  while ((n = ::read(out[0], buffer.data(), buffer.size())) > 0) text.append(buffer.data(), n);
-  ::close(out[0]);
-  int status = 0;
-  if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    return std::nullopt;
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-// A D-Bus session of the test's own, its address in DBUS_SESSION_BUS_ADDRESS; 0 on failure.
-pid_t startSessionBus() {
-  int address[2];
-  if (::pipe2(address, O_CLOEXEC) != 0) return 0;
-  const pid_t bus =
-      spawnProcess({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"},
-                   {.output = address[1], .keepStderr = true});
-  ::close(address[1]);
-  std::string line;
-  char c;
-  while (::read(address[0], &c, 1) == 1 && c != '\n') line += c;
-  ::close(address[0]);
-  if (bus <= 0 || line.empty()) {
-    if (bus > 0) endProcess(bus);
-    return 0;
-  }
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), 1);
-  return bus;
-}
-
-std::filesystem::path makeHome() {
-  char pattern[] = "/tmp/korobo-e2e-im-XXXXXX";
-  if (!::mkdtemp(pattern)) return {};
-  return pattern;
-}
-
-}  // namespace
-
 InputMethodSession::InputMethodSession(bool shareInputState) {
-  oldBus_ = environmentValue("DBUS_SESSION_BUS_ADDRESS");
   oldModifiers_ = environmentValue("XMODIFIERS");
   oldConfig_ = environmentValue("XDG_CONFIG_HOME");
   oldQtModule_ = environmentValue("QT_IM_MODULE");
-  home_ = makeHome();
-  if (home_.empty()) {
+  char pattern[] = "/tmp/korobo-e2e-im-XXXXXX";
+  if (!::mkdtemp(pattern)) {
     error_ = "no folder for the input method's settings";
     return;
   }
+  home_ = pattern;
   const auto config = home_ / "fcitx5";
   std::filesystem::create_directories(config);
   // One group: the keyboard and Anthy, as a Japanese desktop has them.
@@ -82,8 +29,8 @@ InputMethodSession::InputMethodSession(bool shareInputState) {
   std::ofstream(config / "config")
       << "[Behavior]\nShareInputState=" << (shareInputState ? "All" : "No") << "\n";
 
-  bus_ = startSessionBus();
-  if (bus_ <= 0) {
+  bus_ = std::make_unique<SessionBus>();
+  if (!bus_->ok()) {
     error_ = "dbus-daemon did not start";
     return;
   }
@@ -94,19 +41,13 @@ InputMethodSession::InputMethodSession(bool shareInputState) {
   // Qt programs (the Qt stand-in host, Korobo) through fcitx5's own Qt module, as on a desktop.
   ::setenv("QT_IM_MODULE", "fcitx", 1);
   // Ready once it owns its name (asked without activating a second one by the bus).
-  const auto owned = [] {
-    const auto out = run({"/usr/bin/dbus-send", "--session", "--print-reply=literal",
-                          "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                          "org.freedesktop.DBus.NameHasOwner", "string:org.fcitx.Fcitx5"});
-    return out && out->find("true") != std::string::npos;
-  };
+  const auto owned = [this] { return bus_->hasOwner("org.fcitx.Fcitx5"); };
   if (fcitx_ <= 0 || !waitUntil(owned, 20s) || !state()) error_ = "fcitx5 did not start";
 }
 
 InputMethodSession::~InputMethodSession() {
   if (fcitx_ > 0) endProcess(fcitx_);
-  if (bus_ > 0) endProcess(bus_);
-  restoreEnvironment("DBUS_SESSION_BUS_ADDRESS", oldBus_);
+  bus_.reset();
   restoreEnvironment("XMODIFIERS", oldModifiers_);
   restoreEnvironment("QT_IM_MODULE", oldQtModule_);
   restoreEnvironment("XDG_CONFIG_HOME", oldConfig_);
@@ -117,8 +58,8 @@ InputMethodSession::~InputMethodSession() {
 std::optional<std::string> InputMethodSession::call(const std::string& method,
                                                     const std::string& replyType) {
   const auto out =
-      run({"/usr/bin/dbus-send", "--session", "--print-reply=literal", "--dest=org.fcitx.Fcitx5",
-           "/controller", "org.fcitx.Fcitx.Controller1." + method});
+      runToEnd({"/usr/bin/dbus-send", "--session", "--print-reply=literal",
+                "--dest=org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1." + method});
   if (!out) return std::nullopt;
   if (replyType.empty()) return std::string();
   // "   int32 2"
@@ -139,20 +80,20 @@ bool InputMethodSession::setOn(bool on) {
 }
 
 IBusSession::IBusSession() {
-  oldBus_ = environmentValue("DBUS_SESSION_BUS_ADDRESS");
   oldModifiers_ = environmentValue("XMODIFIERS");
   oldConfig_ = environmentValue("XDG_CONFIG_HOME");
   oldCache_ = environmentValue("XDG_CACHE_HOME");
-  home_ = makeHome();
-  if (home_.empty()) {
+  char pattern[] = "/tmp/korobo-e2e-ibus-XXXXXX";
+  if (!::mkdtemp(pattern)) {
     error_ = "no folder for the input method's settings";
     return;
   }
+  home_ = pattern;
   // ibus-daemon writes its address under the config folder, its engine registry under the cache.
   ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
-  bus_ = startSessionBus();
-  if (bus_ <= 0) {
+  bus_ = std::make_unique<SessionBus>();
+  if (!bus_->ok()) {
     error_ = "dbus-daemon did not start";
     return;
   }
@@ -164,7 +105,6 @@ IBusSession::IBusSession() {
                          {.keepStderr = false});
   restoreEnvironment("PATH", oldPath);
   ::setenv("XMODIFIERS", "@im=ibus", 1);
-  // Ready once it answers on its bus; then the user's engines, the keyboard's first.
   if (daemon_ <= 0 || !waitUntil([&] { return ibus({"list-engine"}).has_value(); }, 20s)) {
     error_ = "ibus-daemon did not start";
     return;
@@ -175,8 +115,7 @@ IBusSession::IBusSession() {
 
 IBusSession::~IBusSession() {
   if (daemon_ > 0) endProcess(daemon_);
-  if (bus_ > 0) endProcess(bus_);
-  restoreEnvironment("DBUS_SESSION_BUS_ADDRESS", oldBus_);
+  bus_.reset();
   restoreEnvironment("XMODIFIERS", oldModifiers_);
   restoreEnvironment("XDG_CONFIG_HOME", oldConfig_);
   restoreEnvironment("XDG_CACHE_HOME", oldCache_);
@@ -187,7 +126,7 @@ IBusSession::~IBusSession() {
 std::optional<std::string> IBusSession::ibus(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {"/usr/bin/ibus"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return run(argv);
+  return runToEnd(argv);
 }
 
 std::optional<std::string> IBusSession::engine() { return ibus({"engine"}); }

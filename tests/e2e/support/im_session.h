@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace korobo::e2e {
 
 using namespace std::chrono_literals;
+
+class SessionBus;
 
 // A Japanese desktop's input method on the test's display: a D-Bus session of its own and fcitx5
 // with Anthy in it, XMODIFIERS=@im=fcitx for every program started afterwards (Korobo, and the
@@ -36,9 +39,9 @@ class InputMethodSession {
 
   std::string error_;
   std::filesystem::path home_;
-  pid_t bus_ = 0;
+  std::unique_ptr<SessionBus> bus_;
   pid_t fcitx_ = 0;
-  std::optional<std::string> oldBus_, oldModifiers_, oldConfig_, oldQtModule_;
+  std::optional<std::string> oldModifiers_, oldConfig_, oldQtModule_;
 };
 
 // ibus on the test's display, as a desktop that uses it has it: a D-Bus session of its own,
@@ -63,9 +66,9 @@ class IBusSession {
 
   std::string error_;
   std::filesystem::path home_;
-  pid_t bus_ = 0;
+  std::unique_ptr<SessionBus> bus_;
   pid_t daemon_ = 0;
-  std::optional<std::string> oldBus_, oldModifiers_, oldConfig_, oldCache_;
+  std::optional<std::string> oldModifiers_, oldConfig_, oldCache_;
 };
 
 }  // namespace korobo::e2e

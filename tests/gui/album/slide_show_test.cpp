@@ -1,7 +1,9 @@
 #include "album/slide_show.h"
 
 #include "bmp_fixture.h"
+#include "support/accessible_names.h"
 #include "support/fake_platform.h"
+#include "support/tab_walk.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,67 @@ TEST_F(SlideShowTest, OpensFramelessWithItsControlsAndTheNewestPicture) {
   EXPECT_EQ(picture()->geometry(), QRect(0, 0, 50, 20));
   EXPECT_EQ(picture()->pixmap().size(), QSize(50, 20));
   EXPECT_EQ(shownColour(), kBlue);
+}
+
+// A screen reader names the caption box and the picture, and describes the picture on show by
+// the caption a sighted user reads over it, page by page.
+TEST_F(SlideShowTest, ThePictureIsDescribedByItsCaptionAsItPages) {
+  viewer.openBeside(&opener);
+  using R = QAccessible::Role;
+  test::expectAccessible(&viewer, {{"Text1", R::EditableText, QStringLiteral("写真の撮影日時")},
+                                   {"Picture1", R::Client, QStringLiteral("写真")},
+                                   {"Command3", R::Button, QStringLiteral("新しい写真へ")},
+                                   {"Command2", R::Button, QStringLiteral("古い写真へ")},
+                                   {"Command5", R::Button, QStringLiteral("終了")},
+                                   {"Command4", R::Button, QStringLiteral("削除")}});
+  QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(picture());
+  QAccessibleInterface* area = QAccessible::queryAccessibleInterface(find<QScrollArea>("Picture1"));
+  ASSERT_TRUE(shown && area);
+  EXPECT_EQ(shown->role(), QAccessible::Graphic);
+  EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("写真"));
+
+  fp.dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+  const struct {
+    const char* button;  // pressed first, if any
+    QString description;
+  } pages[] = {{nullptr, kNewestCaption},
+               {"Command2", kOldestCaption},
+               {"Command3", kNewestCaption},
+               {"Command4", kOldestCaption},
+               {"Command4", QStringLiteral("写真がありません")}};
+  for (const auto& page : pages) {
+    if (page.button) click(page.button);
+    SCOPED_TRACE(page.button ? page.button : "opened");
+    EXPECT_EQ(shown->text(QAccessible::Description), page.description);
+    EXPECT_EQ(area->text(QAccessible::Description), page.description);
+  }
+}
+
+// Tab reaches the caption, the picture (its arrow keys scroll a large one) and every button;
+// Space on a button pages, deletes and closes.
+TEST_F(SlideShowTest, TheKeyboardAloneReachesAndPressesEveryButton) {
+  viewer.openBeside(&opener);
+  EXPECT_EQ(test::tabWalk(&viewer, find<QLineEdit>("Text1")),
+            (QStringList{QStringLiteral("Text1"), QStringLiteral("Picture1"),
+                         QStringLiteral("Command3"), QStringLiteral("Command2"),
+                         QStringLiteral("Command5"), QStringLiteral("Command4")}));
+  fp.dialogs.answers = {MsgAnswer::Ok};
+  const struct {
+    const char* button;
+    QString caption;
+  } presses[] = {
+      {"Command2", kOldestCaption}, {"Command3", kNewestCaption}, {"Command4", kOldestCaption}};
+  for (const auto& press : presses) {
+    auto* button = find<QPushButton>(press.button);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(caption(), press.caption) << press.button;
+  }
+  EXPECT_FALSE(fs::exists(host.file(QStringLiteral("PICTURE/") + kNewest)));
+  auto* close = find<QPushButton>("Command5");
+  close->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(close, Qt::Key_Space);
+  EXPECT_FALSE(viewer.isVisible());
 }
 
 TEST_F(SlideShowTest, PagesOlderAndNewerStoppingAtEitherEnd) {

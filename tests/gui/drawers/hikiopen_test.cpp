@@ -1,5 +1,6 @@
 #include "drawers/hikiopen.h"
 #include "patcher_fixture.h"
+#include "support/accessible_names.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,16 @@ TEST_F(HikiopenTest, ShowsTheBackupWarning) {
   EXPECT_LT(warning->y(), hint->y());
   EXPECT_LT(hint->y(), proceed->y());
   EXPECT_EQ(fp.log, QStringList());
+}
+
+TEST_F(HikiopenTest, AScreenReaderReadsTheWarningAndTheButtonsByTheirTexts) {
+  HIKIOPEN* w = open();
+  using R = QAccessible::Role;
+  test::expectAccessible(w, {{"Label3", R::StaticText, QStringLiteral("引き出しラベルVer0.3.6")},
+                             {"Label5", R::StaticText, QStringLiteral("<<重要>>")},
+                             {"Label4", R::StaticText, child<QLabel>(w, "Label4")->text()},
+                             {"Command1", R::Button, QStringLiteral("先へ進む")},
+                             {"Command2", R::Button, QStringLiteral("キャンセル")}});
 }
 
 TEST_F(HikiopenTest, ProceedClosesTheHostAndOpensTheLabelWindow) {

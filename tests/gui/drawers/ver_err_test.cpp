@@ -1,5 +1,6 @@
 #include "drawers/ver_err.h"
 #include "patcher_fixture.h"
+#include "support/accessible_names.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +19,18 @@ TEST_F(VerErrTest, ExplainsTheRefusal) {
                            "ベルは使えません。Ver2.06へバージョンアップしてからもう一度試してくださ"
                            "い。"));
   EXPECT_EQ(child<QPushButton>(&w, "Command1")->text(), QStringLiteral("引き出しラベルの終了"));
+}
+
+TEST_F(VerErrTest, AScreenReaderSaysTheRefusalWithTheWindow) {
+  VER_ERR w(endProgram);
+  const QString refusal = child<QLabel>(&w, "Label1")->text();
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("バージョンエラー"));
+  EXPECT_EQ(window->text(QAccessible::Description), refusal);
+  using R = QAccessible::Role;
+  test::expectAccessible(&w, {{"Label1", R::StaticText, refusal},
+                              {"Command1", R::Button, QStringLiteral("引き出しラベルの終了")}});
 }
 
 TEST_F(VerErrTest, ItsButtonEndsTheProgramOnce) {

@@ -5,6 +5,7 @@
 #include "remote/host_commands.h"
 #include "support/accessible_names.h"
 #include "support/fake_platform.h"
+#include "support/tab_walk.h"
 #include "support/temp_folder.h"
 #include "unit/snack/sequence_random.h"
 #include "unit/snack/snack_fixture.h"
@@ -164,10 +165,13 @@ TEST_F(OyatsuedTest, HasItsCaptionControlsAndHelp) {
   for (const char* box : {"Text1", "Text3", "Text4"}) EXPECT_EQ(text(box), QString()) << box;
 }
 
-TEST_F(OyatsuedTest, BoxesAndListsAreNamedByTheirCaptions) {
+TEST_F(OyatsuedTest, BoxesAndListsAreNamedByTheirCaptionsOrOwnWords) {
   using R = QAccessible::Role;
   test::expectAccessible(&editor,
-                         {{"Combo1", R::ComboBox, QStringLiteral("元々のおやつの種類")},
+                         {{"Drive1", R::ComboBox, QStringLiteral("ドライブ")},
+                          {"Dir1", R::List, QStringLiteral("フォルダ")},
+                          {"File1", R::List, QStringLiteral("おやつのファイル")},
+                          {"Combo1", R::ComboBox, QStringLiteral("元々のおやつの種類")},
                           {"Combo3", R::ComboBox, QStringLiteral("おやつを食べるときの元々の音")},
                           {"Text1", R::EditableText, QStringLiteral("残り個数")},
                           {"Text3", R::EditableText, QStringLiteral("賞味期限")},
@@ -298,6 +302,28 @@ TEST_F(OyatsuedTest, ChoosingAFileWithTheArrowKeysLoadsIt) {
   EXPECT_EQ(text("Text1"), QStringLiteral(" 9"));
   QTest::keyClick(files, Qt::Key_Up);
   EXPECT_EQ(text("Text1"), QStringLiteral(" 3"));
+}
+
+// The editor with the keyboard alone: Tab reaches every list, box and button in the table's
+// order; Return enters the folder and chooses the snack, Space refills it.
+TEST_F(OyatsuedTest, TheKeyboardAloneChoosesAndRefillsASnack) {
+  host.write(QStringLiteral("snack.pac"), snackFile({.count = 5, .length = 2100}));
+  QStringList walk;
+  for (const char* name : {"Drive1", "Dir1", "File1", "Combo1", "Combo3", "Text1", "Text3", "Text4",
+                           "Command3", "Command4"})
+    walk << QString::fromLatin1(name);
+  EXPECT_EQ(test::tabWalk(&editor, find<QComboBox>("Drive1")), walk);
+
+  const auto keys = [](QWidget* w, std::initializer_list<Qt::Key> pressed) {
+    w->setFocus(Qt::TabFocusReason);
+    for (Qt::Key k : pressed) QTest::keyClick(w, k);
+  };
+  keys(find<QListWidget>("Dir1"), {Qt::Key_Home, Qt::Key_Return});  // the host folder itself
+  keys(find<QListWidget>("File1"), {Qt::Key_Home, Qt::Key_Return});
+  EXPECT_EQ(text("Text1"), QStringLiteral(" 5"));
+  keys(find<QPushButton>("Command3"), {Qt::Key_Space});
+  EXPECT_EQ(text("Text1"), QStringLiteral(" 20"));
+  EXPECT_EQ(static_cast<unsigned char>(host.read(QStringLiteral("snack.pac"))[881]), 20);
 }
 
 TEST_F(OyatsuedTest, AnUnlimitedCountCannotBeEdited) {

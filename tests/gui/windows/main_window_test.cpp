@@ -3,7 +3,9 @@
 #include "platform/file_replace.h"
 #include "shell/small_form.h"
 #include "support/accessible_names.h"
+#include "support/accessible_updates.h"
 #include "support/file_fault_plan.h"
+#include "support/tab_walk.h"
 #include "window_fixture.h"
 #include "windows/twips.h"
 
@@ -135,8 +137,6 @@ TEST_F(MainWindowTest, EveryBoxListAndOptionIsNamedByItsCaption) {
                                 {"Command1", R::Button, u"セーブ！"_qs}});
 }
 
-// Tab reaches every control that takes input, in the table's order; Space on an option box
-// does what a click on its caption does.
 TEST_F(MainWindowTest, ThePictureIsDescribedWithItsCaptureTime) {
   auto main = makeMain();
   ASSERT_TRUE(main->start());
@@ -149,19 +149,13 @@ TEST_F(MainWindowTest, ThePictureIsDescribedWithItsCaptureTime) {
             u"Mimittoのウィンドウの写真（2002/12/08 10:30:15）"_qs);
 }
 
+// Tab reaches every control that takes input, in the table's order, and leaves the memo as it
+// leaves any box; Space on an option box does what a click on its caption does.
 TEST_F(MainWindowTest, TabWalksEveryControlInTheTablesOrder) {
   auto main = makeMain();
   ASSERT_TRUE(main->start());
-  QStringList walked;
-  QWidget* w = child<QListWidget>(main.get(), "List1");
-  for (int i = 0; i < 40 && w; ++i) {
-    walked << w->objectName();
-    w = w->nextInFocusChain();
-    while (w && (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(main.get()) ||
-                 w->objectName().isEmpty()))
-      w = w->nextInFocusChain();
-    if (w && w->objectName() == u"List1"_qs) break;
-  }
+  const QString memo = child<QPlainTextEdit>(main.get(), "txtMemo")->toPlainText();
+  const QStringList walked = tabWalk(main.get(), child<QListWidget>(main.get(), "List1"));
   EXPECT_EQ(walked,
             (QStringList{u"List1"_qs,     u"Up"_qs,         u"Down"_qs,           u"txtName"_qs,
                          u"txtNum"_qs,    u"txtAddress"_qs, u"txtPetName"_qs,     u"txtPetKind"_qs,
@@ -170,9 +164,45 @@ TEST_F(MainWindowTest, TabWalksEveryControlInTheTablesOrder) {
                          u"Command2"_qs,  u"Command3"_qs,   u"Take_a_picture"_qs, u"end"_qs,
                          u"Del"_qs,       u"Command8"_qs,   u"Command7"_qs,       u"Check1"_qs,
                          u"Check2"_qs,    u"Check3"_qs,     u"shrink"_qs}));
-  auto* keepInFront = child<QCheckBox>(main.get(), "Check1");
-  QTest::keyClick(keepInFront, Qt::Key_Space);
-  EXPECT_EQ(main->settings().keepInFront, OptionValue(true));
+  EXPECT_EQ(child<QPlainTextEdit>(main.get(), "txtMemo")->toPlainText(), memo);
+  const struct {
+    const char* box;
+    OptionValue Settings::*option;
+  } options[] = {{"Check1", &Settings::keepInFront},
+                 {"Check2", &Settings::closeHostToo},
+                 {"Check3", &Settings::noConnectionCheck}};
+  for (const auto& o : options) {
+    auto* box = child<QCheckBox>(main.get(), o.box);
+    const bool was = box->isChecked();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(main->settings().*o.option, OptionValue(!was)) << o.box;
+  }
+}
+
+// The countdown is said as the seconds left each time it changes (the label never has the
+// focus, so a name change is what a screen reader hears), and its end as the empty name.
+TEST_F(MainWindowTest, TheCallBacksCountdownIsSentToAScreenReaderAsItChanges) {
+  writeSettings("\" 0\",\" 0\",,,\"1\",\"1\"\r\n");  // no confirmation
+  auto main = makeMain();
+  ASSERT_TRUE(main->start());
+  main->show();
+  fake.clock.autoStep = 3.0;
+  AccessibleUpdates updates;
+  QTest::mouseClick(child<QPushButton>(main.get(), "Command2"), Qt::LeftButton);
+
+  const QStringList said = updates.namesSent(u"Label9"_qs, QAccessible::NameChanged);
+  ASSERT_GE(said.size(), 3) << said.join(u'|').toStdString();
+  EXPECT_EQ(said.last(), QString());
+  static const QRegularExpression seconds(u"^残り(-?\\d+(\\.\\d+)?)秒$"_qs);
+  double before = 21.0;
+  for (const QString& name : said.first(said.size() - 1)) {
+    const auto m = seconds.match(name);
+    ASSERT_TRUE(m.hasMatch()) << name.toStdString();
+    EXPECT_LT(m.captured(1).toDouble(), before) << name.toStdString();
+    before = m.captured(1).toDouble();
+  }
+  EXPECT_EQ(child<QLabel>(main.get(), "Label9")->text(), QString());
 }
 
 TEST_F(MainWindowTest, MissingFriendsBookEndsTheStartWithAMessage) {

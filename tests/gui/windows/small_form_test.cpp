@@ -2,6 +2,7 @@
 
 #include "shell/main_window.h"
 #include "support/accessible_names.h"
+#include "support/tab_walk.h"
 #include "window_fixture.h"
 #include "windows/twips.h"
 
@@ -76,6 +77,27 @@ TEST_F(SmallFormTest, TheListAndOptionBoxesAreNamedByTheirCaptions) {
   expectAccessible(small, {{"List1", R::List, u"おともだちリスト"_qs},
                            {"Check1", R::CheckBox, u"手前に表示"_qs},
                            {"Check2", R::CheckBox, u"Mimittoも終了"_qs}});
+}
+
+// The compact window has no title bar, yet Tab reaches every control in its table's order, and
+// Space on an option box does what a click on its caption does.
+TEST_F(SmallFormTest, TabWalksEveryControlAndSpaceTogglesTheOptions) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",\"0\",\"0\",\"0\",\"1\"\r\n");
+  ASSERT_NE(small, nullptr);
+  QStringList expected;
+  for (const char* name :
+       {"List1", "Command5", "Command4", "Command6", "Command2", "PICTURE", "Command1", "Command3",
+        "Command8", "Command7", "Check1", "expand", "Check2"})
+    expected << QString::fromLatin1(name);
+  EXPECT_EQ(tabWalk(small, child<QListWidget>(small, "List1")), expected);
+  for (const char* box : {"Check1", "Check2"}) {
+    auto* check = child<QCheckBox>(small, box);
+    check->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(check, Qt::Key_Space);
+    EXPECT_TRUE(check->isChecked()) << box;
+  }
+  EXPECT_EQ(small->settings().keepInFront, OptionValue(true));
+  EXPECT_EQ(small->settings().closeHostToo, OptionValue(true));
 }
 
 TEST_F(SmallFormTest, KeepsItsOwnOptionsAndWritesCompactModeAtExit) {
