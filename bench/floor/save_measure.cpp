@@ -84,7 +84,7 @@ std::optional<SaveTimes> measureSave(int runs) {
     friends.push_back({table.at(i).name, table.at(i).address, {}});
   const auto memos = readMemoFile(folder.path, friends);
   if (!memos) return std::nullopt;
-  for (int i = 0; i < table.count(); ++i) table.at(i).memo = (*memos)[i];
+  for (int i = 0; i < table.count(); ++i) table.at(i).memo = memos->memos[i];
 
   if (!saveFriendsBook(folder.path, table)) return std::nullopt;
   const auto book = readWholeFile(bookPath);
