@@ -17,5 +17,6 @@ target_include_directories(fuzz_result_standin_check BEFORE PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/compat ${CMAKE_CURRENT_LIST_DIR}/compat_check)
 target_include_directories(fuzz_result_standin_check PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(fuzz_result_standin_check PRIVATE KOROBO_RESULT_STANDIN)
-target_link_libraries(fuzz_result_standin_check PRIVATE korobo_flags Qt6::Core Qt6::Gui)
+target_link_libraries(fuzz_result_standin_check PRIVATE korobo_flags korobo_cp932_table Qt6::Core
+  Qt6::Gui)
 unset(_korobo_standin_sources)

@@ -47,10 +47,11 @@ std::optional<double> instructionsToMap(MapWatch& watch, const std::filesystem::
   watch.drain();
   std::optional<MapWatch::Mapped> mapped;
   {
-    e2e::ChildProcess child(valgrind,
-                            {"--tool=callgrind", "--callgrind-out-file=" + out.string(),
-                             "--dump-instr=no", "--dump-line=no", program.string()},
-                            /*dropSystemTime=*/true);
+    e2e::ChildProcess child(
+        valgrind,
+        {"--tool=callgrind", "--callgrind-out-file=" + out.string(), "--dump-instr=no",
+         "--dump-line=no", "--log-file=/dev/null", program.string()},
+        /*dropSystemTime=*/true);
     if (!child.started()) return std::nullopt;
     mapped = watch.waitForMap(title, 180s);
     // Callgrind writes its count when the program ends, also by a signal.

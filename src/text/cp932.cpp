@@ -61,11 +61,6 @@ Converter& encoder() {
   return converter;
 }
 
-Converter& decoder() {
-  thread_local Converter converter(kUcs4, "CP932");
-  return converter;
-}
-
 // The code points of a text. An unpaired surrogate becomes '?', as QString::toUtf8 makes it:
 // the bytes stay those of the conversion through UTF-8 this replaces.
 std::vector<char32_t> codePoints(const QString& text) {
@@ -86,33 +81,33 @@ std::vector<char32_t> codePoints(const QString& text) {
   return out;
 }
 
-// QString::fromUcs4 goes through a general decoder at several times the cost of the CP932
-// conversion itself; the code points iconv gives are valid, so this is all it takes.
-QString fromUcs4Bytes(const std::vector<char>& bytes) {
-  const auto* cp = reinterpret_cast<const char32_t*>(bytes.data());
-  const size_t n = bytes.size() / sizeof(char32_t);
-  qsizetype units = 0;
-  for (size_t i = 0; i < n; ++i) units += QChar::requiresSurrogates(cp[i]) ? 2 : 1;
-  QString text(units, Qt::Uninitialized);
-  QChar* out = text.data();
-  for (size_t i = 0; i < n; ++i) {
-    if (QChar::requiresSurrogates(cp[i])) {
-      *out++ = QChar(QChar::highSurrogate(cp[i]));
-      *out++ = QChar(QChar::lowSurrogate(cp[i]));
-    } else {
-      *out++ = QChar(static_cast<char16_t>(cp[i]));
-    }
-  }
-  return text;
-}
+#include "cp932_table.inc"
 
-// Decodes from the start of bytes as far as CP932 goes; the bytes consumed.
+// Decodes from the start of bytes as far as CP932 goes; the bytes consumed. Through a table the
+// C library's converter made at build time: a call into iconv for every name and memo was most
+// of the work of reading a book at the start.
 size_t decodeSome(QByteArrayView bytes, QString& text) {
-  std::vector<char> out;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<size_t>(bytes.size());
-  const size_t used = decoder().run(bytes.data(), size, out, size * sizeof(char32_t));
-  text = fromUcs4Bytes(out);
-  return used;
+  text.resize(static_cast<qsizetype>(size));
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  size_t i = 0, n = 0;
+  while (i < size) {
+    const unsigned char b = in[i];
+    if (const char16_t c = kCp932Single[b]; c != kCp932None) {
+      out[n++] = c;
+      ++i;
+      continue;
+    }
+    const short row = kCp932LeadRow[b];
+    if (row < 0 || i + 1 == size) break;
+    const char16_t c = kCp932Pairs[row][in[i + 1]];
+    if (c == kCp932None) break;
+    out[n++] = c;
+    i += 2;
+  }
+  text.resize(static_cast<qsizetype>(n));
+  return i;
 }
 
 }  // namespace
@@ -129,7 +124,6 @@ Result<QByteArray> toCp932(const QString& text) {
 }
 
 Result<QString> fromCp932(QByteArrayView bytes) {
-  if (!decoder().ok()) return fail(QStringLiteral("文字コード CP932 が使えません"));
   QString text;
   if (decodeSome(bytes, text) != static_cast<size_t>(bytes.size()))
     return fail(QStringLiteral("Shift-JIS として読めないバイトがあります"));
@@ -137,7 +131,6 @@ Result<QString> fromCp932(QByteArrayView bytes) {
 }
 
 QString fromCp932Lossy(QByteArrayView bytes) {
-  if (!decoder().ok()) return QString(bytes.size(), QChar::ReplacementCharacter);
   QString result;
   qsizetype start = 0;
   while (start < bytes.size()) {

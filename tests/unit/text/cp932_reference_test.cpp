@@ -1,6 +1,7 @@
-// The conversions keep their converters open and go through UCS-4; the reference is glibc iconv
-// as it was called before, a new converter per text through UTF-8. Both must give the same bytes
-// and texts for every single byte, every byte pair, and every code point.
+// The encoder keeps its converter open and goes through UCS-4, the decoder reads a table made at
+// build time; the reference is glibc iconv as it was called before, a new converter per text
+// through UTF-8. Both must give the same bytes and texts for every single byte, every byte pair,
+// and every code point.
 #include "text/cp932.h"
 
 #include <gtest/gtest.h>
