@@ -8,11 +8,15 @@
 //   - one key sent to the stand-in host and waited on until processed, against one
 //     `xdotool key` per key and against a bare _NET_WM_PING round trip to the same window;
 //   - korobo's resident size at rest with 1000 friends, against the Japanese bare window.
-// Everything with a display runs on an Xvfb of its own without a window manager.
-//   floor_bench [--runs N] [--keys N] [--xdotool-keys N] [--only startup|save|keys|rss]
+//   - Return to Tab and one key's round trip with the Win32 stand-in under Wine, against the Qt
+//     stand-in (no goal: what Wine adds, for the record).
+// Everything with a display runs on an Xvfb of its own, without a window manager but for the
+// hosts' rows.
+//   floor_bench [--runs N] [--keys N] [--xdotool-keys N] [--only startup|save|keys|rss|hosts]
 
 #include "book_fixture.h"
 #include "floor_table.h"
+#include "host_drive.h"
 #include "keys_measure.h"
 #include "map_watch.h"
 #include "save_measure.h"
@@ -20,6 +24,8 @@
 #include "window_launch.h"
 
 #include "host_folder.h"
+#include "wine_prefix.h"
+#include "x_input.h"
 #include "x_session.h"
 
 #include "friends/friends_book.h"
@@ -113,6 +119,53 @@ WindowFigures measureWindows(const e2e::HostFolder& folder, const std::filesyste
   return out;
 }
 
+struct HostFigures {
+  std::optional<double> qtReturnMs, wineReturnMs, qtKeyMs, wineKeyMs;
+  std::string why;  // what kept the Wine host from being measured
+};
+
+// Korobo driving each stand-in host, as its users have them (with openbox): Return on a friend
+// until the host's mail window has the 20-character address, and one key's round trip.
+HostFigures measureHosts(int runs, int keys) {
+  HostFigures out;
+  ::unsetenv("WINEPREFIX");
+  e2e::XSession session(/*windowManager=*/true);
+  if (!session.ok()) {
+    out.why = session.error();
+    return out;
+  }
+  e2e::XInput input;
+  const auto drive = [&](e2e::HostFolder& folder, std::optional<double>& returnMs,
+                         std::optional<double>& keyMs) {
+    addFriends(folder);
+    Run run{input, folder, nullptr, 0};
+    run.startAndFirstCommand();
+    returnMs = median(returnToTab(run, runs));
+    if (const auto k = measureKeys(folder, keys, 0)) keyMs = k->koroboMs;
+    run.end();
+  };
+  {
+    e2e::HostFolder folder;
+    if (folder.addHost() && folder.addKorobo()) drive(folder, out.qtReturnMs, out.qtKeyMs);
+  }
+  if (auto reason = e2e::wineUnavailable()) {
+    out.why = *reason;
+    return out;
+  }
+  e2e::WinePrefix prefix;
+  if (!prefix.ok()) {
+    out.why = prefix.error();
+    return out;
+  }
+  e2e::HostFolder folder(prefix);
+  if (!folder.addWin32Host() || !folder.addKorobo()) {
+    out.why = "the Win32 stand-in is not built";
+    return out;
+  }
+  drive(folder, out.wineReturnMs, out.wineKeyMs);
+  return out;
+}
+
 std::optional<double> millions(std::optional<double> count) {
   if (!count) return std::nullopt;
   return *count / 1e6;
@@ -130,7 +183,7 @@ int main(int argc, char** argv) {
 
   WindowFigures windows, oneFriend;
   std::optional<KeyTimes> keys;
-  if (all || o.only != "save") {
+  if (all || (o.only != "save" && o.only != "hosts")) {
     e2e::XSession session(/*windowManager=*/false);
     if (!session.ok()) {
       std::fprintf(stderr, "no display: %s\n", session.error().c_str());
@@ -164,6 +217,9 @@ int main(int argc, char** argv) {
     if (all || o.only == "keys") keys = measureKeys(folder, o.keys, o.xdotoolKeys);
   }
 
+  std::optional<HostFigures> hosts;
+  if (all || o.only == "hosts") hosts = measureHosts(o.runs, o.keys / 5);
+
   std::vector<FloorRow> rows;
   if (all || o.only == "startup") {
     rows.push_back({"start-up to mapped window, 1000", windows.koroboMs, windows.anchorMs, "ms",
@@ -192,6 +248,12 @@ int main(int argc, char** argv) {
                     keys ? std::optional(keys->koroboMs) : std::nullopt,
                     keys ? std::optional(keys->pingMs) : std::nullopt, "ms",
                     "bare _NET_WM_PING round trip", 2.0, false, floor});
+  }
+  if (hosts) {
+    rows.push_back({"Return to Tab, Wine host", hosts->wineReturnMs, hosts->qtReturnMs, "ms",
+                    "Qt stand-in host", 0, false, hosts->why});
+    rows.push_back({"one key processed, Wine host", hosts->wineKeyMs, hosts->qtKeyMs, "ms",
+                    "Qt stand-in host", 0, false, hosts->why});
   }
   if (all || o.only == "rss")
     rows.push_back({"RSS at rest, 1000 friends", windows.koroboMiB, windows.anchorMiB, "MiB",

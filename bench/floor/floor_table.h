@@ -13,7 +13,7 @@ struct FloorRow {
   std::string unit;                      // of korobo and anchor
   std::string anchorName;
   // The goal on the ratio: korobo / anchor <= limit, or with anchorOverKorobo anchor / korobo
-  // >= limit ("times as fast").
+  // >= limit ("times as fast"); 0 for a row with no goal.
   double limit = 0;
   bool anchorOverKorobo = false;
   std::string note;

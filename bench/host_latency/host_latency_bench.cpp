@@ -7,6 +7,7 @@
 //   host_latency_bench [RUNS]              (default 10)
 //   host_latency_bench --layouts [RUNS]    Return to Tab under us, jp106, de and fr (Wine host)
 
+#include "host_drive.h"
 #include "host_folder.h"
 #include "process_control.h"
 #include "wait.h"
@@ -31,108 +32,15 @@
 
 using namespace korobo;
 using namespace korobo::e2e;
-using Clock = std::chrono::steady_clock;
+using namespace korobo::bench;
 
 namespace {
-
-constexpr int kMainWidth = 7200;
-constexpr TwipsRect kBath{2880, 4200, 735, 375};
-constexpr TwipsRect kSecondFriend{360, 660, 1000, 180};
-constexpr TwipsRect kEnd{1320, 4320, 735, 495};
-const std::string kMainTitle = "Korobo Ver1.1";
-
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "host_latency_bench: %s\n", what.c_str());
-  std::exit(1);
-}
-
-// Waits, looking every millisecond, until the host's log holds line `count` times.
-bool waitLog(const HostFolder& folder, const QString& line, int count) {
-  const auto deadline = Clock::now() + 60s;
-  while (Clock::now() < deadline) {
-    if (folder.hostLog().count(line) >= count) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return false;
-}
-
-int countPrefix(const HostFolder& folder, const QString& prefix) {
-  return static_cast<int>(folder.hostLog().filter(prefix).size());
-}
-
-bool click(XInput& input, unsigned long window, const TwipsRect& control) {
-  // The host's window may lie over Korobo's: bring Korobo forward first, as a user would.
-  if (!input.activate(window)) return false;
-  const auto rect = clientRect(window);
-  if (!rect || rect->width == 0) return false;
-  const double tpp = static_cast<double>(kMainWidth) / rect->width;
-  return input.clickAt(window, static_cast<int>((control.left + control.width / 2.0) / tpp),
-                       static_cast<int>((control.top + control.height / 2.0) / tpp));
-}
 
 struct Figures {
   std::vector<double> startToCommand;  // cold, then warm (Wine) or the one start (Qt)
   std::vector<double> click;
   std::vector<double> returnToTab;
 };
-
-struct Run {
-  XInput& input;
-  HostFolder& folder;
-  std::unique_ptr<ChildProcess> korobo;
-  unsigned long window = 0;
-
-  // Starts korobo and clicks お風呂 the moment its window shows.
-  double startAndFirstCommand() {
-    const int before = static_cast<int>(folder.hostLog().count(QStringLiteral("command bath")));
-    const auto start = Clock::now();
-    korobo = std::make_unique<ChildProcess>(folder.file(QStringLiteral("korobo")),
-                                            std::vector<std::string>{}, true);
-    const auto shown = input.waitForWindow(kMainTitle, 30s);
-    if (!shown || !waitUntil([&] { return clientRect(*shown).has_value(); }))
-      die("korobo did not show");
-    window = *shown;
-    if (!click(input, window, kBath)) die("no click");
-    if (!waitLog(folder, QStringLiteral("command bath"), before + 1)) die("no command");
-    return msSince(start);
-  }
-
-  void end() {
-    click(input, window, kEnd);
-    if (!korobo->waitForExit(20s)) die("korobo did not end");
-    korobo.reset();
-  }
-};
-
-// Return on the second friend, each time until the host's mail window has the whole address.
-std::vector<double> returnToTab(Run& run, int runs) {
-  std::vector<double> times;
-  if (!click(run.input, run.window, kSecondFriend)) die("no click");
-  X11HostControl keyboard;
-  const auto returnKey = parseKeyString(u"~");
-  for (int i = 0; i < runs; ++i) {
-    const int before = countPrefix(run.folder, QStringLiteral("mail-window address="));
-    if (!keyboard.activate(QString::fromStdString(kMainTitle))) die("korobo not activated");
-    const auto start = Clock::now();
-    if (!keyboard.sendKeys(*returnKey)) die("no Return");
-    const auto deadline = Clock::now() + 60s;
-    while (countPrefix(run.folder, QStringLiteral("mail-window address=")) <= before) {
-      if (Clock::now() > deadline) die("no address");
-      std::this_thread::sleep_for(1ms);
-    }
-    times.push_back(msSince(start));
-  }
-  return times;
-}
 
 Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs) {
   Figures f;
@@ -158,14 +66,6 @@ Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs)
   f.returnToTab = returnToTab(run, runs);
   run.end();
   return f;
-}
-
-void addFriends(HostFolder& folder) {
-  folder.write(kFriendsBookName,
-               writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                           "taro@example.jp", 300),
-                          test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
-                                           "hanako(x)@example.jp", 12)}));
 }
 
 }  // namespace
@@ -205,10 +105,10 @@ int layouts(int runs) {
                  QByteArray("\" 0\",\" 0\",\"0\",\"1\",\"1\",\"1\"\r\n"));
     Run run{input, folder, nullptr, 0};
     run.startAndFirstCommand();
-    const double median = ::median(returnToTab(run, runs));
+    const double middle = median(returnToTab(run, runs));
     run.end();
-    if (us == 0) us = median;
-    std::printf("%-8s %10.1f %8.2f\n", k.name, median, median / us);
+    if (us == 0) us = middle;
+    std::printf("%-8s %10.1f %8.2f\n", k.name, middle, middle / us);
   }
   return 0;
 }
