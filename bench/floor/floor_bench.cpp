@@ -138,6 +138,7 @@ HostFigures measureHosts(int runs, int keys) {
   const auto drive = [&](e2e::HostFolder& folder, std::optional<double>& returnMs,
                          std::optional<double>& keyMs) {
     addFriends(folder);
+    closeTheHostAtExit(folder);
     Run run{input, folder, nullptr, 0};
     run.startAndFirstCommand();
     returnMs = median(returnToTab(run, runs));

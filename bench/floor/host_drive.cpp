@@ -95,4 +95,9 @@ void addFriends(HostFolder& folder) {
                                            "hanako(x)@example.jp", 12)}));
 }
 
+void closeTheHostAtExit(HostFolder& folder) {
+  folder.write(QStringLiteral("TOMOMEMO.INI"),
+               QByteArray("\" 0\",\" 0\",\"0\",\"1\",\"1\",\"1\"\r\n"));
+}
+
 }  // namespace korobo::bench

@@ -53,5 +53,7 @@ std::vector<double> returnToTab(Run& run, int runs);
 
 // Two friends, the second with a 20-character address.
 void addFriends(HostFolder& folder);
+// Settings with which Korobo closes the host when it ends, so that no host outlives a run.
+void closeTheHostAtExit(HostFolder& folder);
 
 }  // namespace korobo::bench

@@ -44,8 +44,7 @@ struct Figures {
 
 Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs) {
   Figures f;
-  folder.write(QStringLiteral("TOMOMEMO.INI"),
-               QByteArray("\" 0\",\" 0\",\"0\",\"1\",\"1\",\"1\"\r\n"));  // closes the host at exit
+  closeTheHostAtExit(folder);
   Run run{input, folder, nullptr, 0};
   if (prefix) {
     prefix->endProcesses();
@@ -101,8 +100,7 @@ int layouts(int runs) {
                                              "taro@example.jp", 300),
                             test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
                                              address, 12)}));
-    folder.write(QStringLiteral("TOMOMEMO.INI"),
-                 QByteArray("\" 0\",\" 0\",\"0\",\"1\",\"1\",\"1\"\r\n"));
+    closeTheHostAtExit(folder);
     Run run{input, folder, nullptr, 0};
     run.startAndFirstCommand();
     const double middle = median(returnToTab(run, runs));
