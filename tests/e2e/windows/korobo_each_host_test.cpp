@@ -197,14 +197,12 @@ TEST_P(KoroboWithAnInputMethod, ReturnTypesTheAddressExactlyWithItOnAndLeavesItO
   EXPECT_TRUE(waitUntil([&] { return im.state() == 2; }));
 }
 
+#ifndef KOROBO_E2E_UNDER_WINE
 // ibus, whose engine is global: with Anthy on, the address is typed exactly through ibus's XIM
-// server, and Anthy is the engine again afterwards.
+// server, and Anthy is the engine again afterwards. Not under Wine yet, a known fault: Wine
+// through ibus's XIM server lost an @'s Shift in one run of three, and nothing yet tells Korobo
+// when ibus has handed a key back.
 TEST_P(KoroboWithAnInputMethod, WithIBusReturnTypesTheAddressExactlyAndLeavesAnthyOn) {
-#ifdef KOROBO_E2E_UNDER_WINE
-  // Known fault: Wine through ibus's XIM server lost an @'s Shift in one run of three; nothing
-  // yet tells Korobo when ibus has handed a key back.
-  GTEST_SKIP() << "not yet exact under Wine with ibus";
-#endif
   IBusSession ibus;
   ASSERT_TRUE(ibus.ok()) << ibus.error();
   writeTaro();
@@ -217,6 +215,7 @@ TEST_P(KoroboWithAnInputMethod, WithIBusReturnTypesTheAddressExactlyAndLeavesAnt
   EXPECT_EQ(ibus.engine(), "anthy");
   EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
 }
+#endif
 
 // The compact window's double-click switches the input method on in the new-mail window.
 TEST_P(KoroboWithAnInputMethod, TheCompactDoubleClickSwitchesItOnInTheNewMailWindow) {
