@@ -28,7 +28,6 @@ inline constexpr TwipsRect kSecondFriend{360, 660, 1000, 180};
 inline constexpr TwipsRect kEnd{1320, 4320, 735, 495};
 inline const std::string kMainTitle = "Korobo Ver1.1";
 
-double msSince(Clock::time_point start);
 // Says what failed and ends the bench.
 [[noreturn]] void die(const std::string& what);
 // Waits, looking every millisecond, until the host's log holds line `count` times.

@@ -25,10 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr int kRounds = 5;  // keys and pings take turns, so that both see the same load
 
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 std::optional<KeyTimes> measureKeys(const e2e::HostFolder& folder, int keys, int xdotoolKeys) {

@@ -62,10 +62,6 @@ bool durablePlainWrite(const fs::path& folder, const QByteArray& memo, const QBy
   return synced;
 }
 
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 std::optional<SaveTimes> measureSave(int runs) {
