@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace korobo {
@@ -11,9 +12,12 @@ namespace korobo {
 inline const QString kNewMailKeys = QStringLiteral("%(FN)");
 inline const QString kNextFieldKeys = QStringLiteral("{TAB}");
 inline const QString kNewMailTitle = QStringLiteral("メールを書く");
+// How long "%(FN)" may take to bring the new-mail window up before the address is typed anyway.
+inline constexpr std::chrono::milliseconds kNewMailWindowTimeout{5000};
 
 // Return key in List1 (both windows): start the host, "%{DOWN}" once, program folder, activate,
-// "%(FN)", the address typed literally, "{TAB}". No selection (nullopt) sends nothing.
+// "%(FN)", the new-mail window awaited, the address typed literally, "{TAB}". No selection
+// (nullopt) sends nothing.
 void mailToSelectedFriend(HostCommands& host, const std::optional<QString>& address);
 
 // Double-click in SmallForm's List1: activate (no start), "%(FN)", the address, "{TAB}", then the

@@ -57,6 +57,11 @@ Result<> FakeHostControl::sendKeys(const KeySequence& keys) {
   return {};
 }
 
+bool FakeHostControl::waitForFocus(const QString& exactTitle, std::chrono::milliseconds) {
+  log_.append(QStringLiteral("awaitFocus ") + exactTitle);
+  return focusComes;
+}
+
 std::optional<WindowId> FakeHostControl::findWindow(const QString& exactTitle) {
   log_.append(QStringLiteral("find ") + exactTitle);
   if (windows.contains(exactTitle)) return windows.value(exactTitle);

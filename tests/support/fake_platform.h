@@ -30,6 +30,8 @@ class FakeHostControl : public HostControl {
   bool hostGone(const QString& titlePrefix) override;                // not logged
   Result<> sendKeys(const KeySequence& keys) override;  // "keys <notation>" / "text <literal>"
   std::optional<WindowId> findWindow(const QString& exactTitle) override;  // "find <title>"
+  bool waitForFocus(const QString& exactTitle,
+                    std::chrono::milliseconds timeout) override;  // "awaitFocus <title>"
   bool hasWindow(const QString& titlePrefix) override;            // hostRunning, not logged
   bool startInFlight() override;                                  // not logged
   void settleStarts(std::chrono::milliseconds timeout) override;  // "settle <ms>"
@@ -47,6 +49,7 @@ class FakeHostControl : public HostControl {
   bool inFlight = false;
   bool sendFails = false;
   QMap<QString, WindowId> windows;  // exact titles that findWindow knows
+  bool focusComes = true;           // what waitForFocus finds
   WindowId hostWindow = 7;          // what activate names
   std::optional<QString> startFailure;
   bool ownFocus = true;

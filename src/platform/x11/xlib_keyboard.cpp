@@ -115,8 +115,13 @@ class NeutralKeyboard {
 struct DownCharacter {
   unsigned long keysym = 0;
   KeyCode code = 0;
-  std::vector<KeyCode> addedModifiers;
+  std::vector<ModifierKey> addedModifiers;
 };
+
+// The modifier bits Wine keeps from the last key event it read and applies to the next
+// character it makes (AltGr, level 5, Alt...); Shift, Lock and Control it takes from the
+// key's own message.
+constexpr ModMask kCarriedBits = Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
 
 // Whether a character of the text (not of a shortcut) is typed with AltGr or level 5.
 bool needsLevelsBeyondShift(const std::vector<Stroke>& strokes, const Keymap& keymap) {
@@ -165,19 +170,30 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   };
 
   // Wine makes a character from the AltGr (or level 5) state of the last key event it has
-  // read, not of the key's own, so a key read ahead of the program would lend its state to the
-  // ones before it. When the text needs such a level, every key event waits until the program
-  // has made its character.
-  const bool characterByCharacter =
+  // read, not of the key's own, so a key read ahead of the program lends its state to the ones
+  // before it. When the text needs such a level, each change of that state waits until the
+  // program has made every character before it. Two pings tell that only while the program's
+  // queue is short: Wine reads the display once the queue is empty, or at every message once a
+  // program has taken some hundred without waiting. Hence a wait after every few characters
+  // as well; in between, the keys go together.
+  const bool levelsWait =
       std::ranges::any_of(strokes,
                           [](const Stroke& s) { return s.kind == Stroke::Kind::Character; }) &&
       (keymap = Keymap::read(display)) && needsLevelsBeyondShift(strokes, *keymap);
+  constexpr int kCharactersPerWait = 4;
+  int charactersSinceWait = 0;
 
-  auto pace = [&] {
-    if (!paceEvent && !characterByCharacter) return;
+  // After every key event: `levelChanged` when it pressed or released a carried modifier,
+  // `endsCharacter` after the last release of a character or a named key.
+  auto pace = [&](bool levelChanged, bool endsCharacter) {
+    const bool wait =
+        levelsWait &&
+        (levelChanged || (endsCharacter && ++charactersSinceWait >= kCharactersPerWait));
+    if (wait) charactersSinceWait = 0;
+    if (!paceEvent && !wait) return;
     XFlush(display);
     if (paceEvent) paceEvent();
-    if (characterByCharacter) {
+    if (wait) {
       waitProcessed();
       waitProcessed();
     }
@@ -193,7 +209,8 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           keys.press(code);
         else
           keys.release(code);
-        pace();
+        // A notation's modifier may be Alt, whose state Wine carries too.
+        pace(stroke.kind == Stroke::Kind::Modifier, !stroke.press);
         if (stroke.kind == Stroke::Kind::Modifier) notationModifiersHeld += stroke.press ? 1 : -1;
         break;
       }
@@ -204,13 +221,15 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
                            [&](const DownCharacter& d) { return d.keysym == stroke.keysym; });
           if (it == downCharacters.rend()) break;
           keys.release(it->code);
+          bool levelChanged = false;
           for (auto m = it->addedModifiers.rbegin(); m != it->addedModifiers.rend(); ++m) {
-            pace();
-            keys.release(*m);
+            pace(levelChanged, false);
+            keys.release(m->code);
+            levelChanged = m->bit & kCarriedBits;
           }
           downCharacters.erase(std::next(it).base());
           if (mapping && downCharacters.empty()) putBack();
-          pace();
+          pace(levelChanged, true);
           break;
         }
         if (!keymap) {
@@ -239,12 +258,12 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           const auto modifier = keymap->modifierKey(bit);
           if (!modifier) return std::unexpected<std::string>("このキーはキーボードにありません");
           keys.press(*modifier);
-          down.addedModifiers.push_back(*modifier);
-          pace();
+          down.addedModifiers.push_back({bit, *modifier});
+          pace(bit & kCarriedBits, false);
         }
         keys.press(place->code);
         downCharacters.push_back(std::move(down));
-        pace();
+        pace(false, false);
         break;
       }
     }

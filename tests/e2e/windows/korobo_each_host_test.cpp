@@ -27,9 +27,11 @@ void KoroboTest::firstCommandRightAfterTheStart() {
 
 namespace {
 
-// Every printable ASCII character, the space inside (a log line keeps no trailing blank).
+// Every printable ASCII character, the space inside (a log line keeps no trailing blank). One
+// that de and fr type with AltGr comes second, while the host's new-mail window is still
+// opening: the host reads keys then well before it makes their characters.
 QByteArray everyPrintableAscii() {
-  QByteArray address = "a";
+  QByteArray address = "a{";
   for (char c = 0x20; c < 0x7f; ++c) address += c;
   return address;
 }

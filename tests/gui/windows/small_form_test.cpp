@@ -136,6 +136,7 @@ TEST_F(SmallFormTest, DoubleClickTypesTheAddressAndOpensTheInputMethod) {
                      list->visualItemRect(list->item(2)).center());
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
+                         QStringLiteral("awaitFocus メールを書く"),
                          QStringLiteral("text jiro@example.jp"), QStringLiteral("keys {TAB}"),
                          QStringLiteral("find メールを書く"), QStringLiteral("ime 42")}));
 }
@@ -153,10 +154,13 @@ TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
   ASSERT_LT(empty.y(), list->viewport()->height());
   ASSERT_EQ(list->indexAt(empty).row(), -1);
   const QPoint onItem = list->visualItemRect(list->item(1)).center();
-  const QStringList mailHanako = {
-      QStringLiteral("activate Mimi"),          QStringLiteral("keys %(FN)"),
-      QStringLiteral("text hanako@example.jp"), QStringLiteral("keys {TAB}"),
-      QStringLiteral("find メールを書く"),      QStringLiteral("ime none")};
+  const QStringList mailHanako = {QStringLiteral("activate Mimi"),
+                                  QStringLiteral("keys %(FN)"),
+                                  QStringLiteral("awaitFocus メールを書く"),
+                                  QStringLiteral("text hanako@example.jp"),
+                                  QStringLiteral("keys {TAB}"),
+                                  QStringLiteral("find メールを書く"),
+                                  QStringLiteral("ime none")};
   for (const QPoint& at : {empty, onItem}) {
     SCOPED_TRACE(at.y());
     fake.log.clear();

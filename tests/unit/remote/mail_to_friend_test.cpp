@@ -14,12 +14,19 @@ const QString kAddress = u"taro@example.jp"_qs;
 
 }  // namespace
 
-TEST(MailToFriend, ReturnKeySequence) {
-  FakePlatform fp;
-  HostCommands host(fp.platform);
-  mailToSelectedFriend(host, kAddress);
-  EXPECT_EQ(fp.log, QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
-                                 u"keys %(FN)"_qs, u"text taro@example.jp"_qs, u"keys {TAB}"_qs}));
+TEST(MailToFriend, ReturnKeySequenceAwaitsTheNewMailWindowBeforeTheAddress) {
+  // A new-mail window that never takes the focus (another host version) only delays the address.
+  for (const bool focusComes : {true, false}) {
+    FakePlatform fp;
+    fp.host.focusComes = focusComes;
+    HostCommands host(fp.platform);
+    mailToSelectedFriend(host, kAddress);
+    EXPECT_EQ(fp.log,
+              QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
+                           u"keys %(FN)"_qs, u"awaitFocus メールを書く"_qs,
+                           u"text taro@example.jp"_qs, u"keys {TAB}"_qs}))
+        << focusComes;
+  }
 }
 
 TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethod) {
@@ -27,13 +34,14 @@ TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethod) {
   fp.host.windows.insert(u"メールを書く"_qs, 42);
   HostCommands host(fp.platform);
   mailToSelectedFriendWithInputMethod(host, kAddress);
-  EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %(FN)"_qs, u"text taro@example.jp"_qs,
+  EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %(FN)"_qs,
+                                 u"awaitFocus メールを書く"_qs, u"text taro@example.jp"_qs,
                                  u"keys {TAB}"_qs, u"find メールを書く"_qs, u"ime 42"_qs}));
 
   FakePlatform noWindow;
   HostCommands host2(noWindow.platform);
   mailToSelectedFriendWithInputMethod(host2, kAddress);
-  EXPECT_EQ(noWindow.log.mid(4), QStringList({u"find メールを書く"_qs, u"ime none"_qs}));
+  EXPECT_EQ(noWindow.log.mid(5), QStringList({u"find メールを書く"_qs, u"ime none"_qs}));
 }
 
 TEST(MailToFriend, AddressWithNotationCharactersIsTypedAsItStands) {
