@@ -60,9 +60,9 @@ class HostControl {
   // A top-level window whose title is exactly the given text.
   virtual std::optional<WindowId> findWindow(const QString& exactTitle) = 0;
 
-  // Waits until the window with the keyboard focus has exactly the given title, at most
-  // timeout; whether it came.
-  virtual bool waitForFocus(const QString& exactTitle, std::chrono::milliseconds timeout) = 0;
+  // Waits until findWindow(exactTitle) finds a window, at most timeout; whether it came.
+  virtual bool waitForWindowTitled(const QString& exactTitle,
+                                   std::chrono::milliseconds timeout) = 0;
 
   // Whether the host behind the window that activate(titlePrefix) would take reads the host
   // clock (Korobo started it so); true when no window qualifies, as the next start will.

@@ -7,11 +7,11 @@ namespace {
 // "%(FN)", the address as plain text (never as notation), "{TAB}".
 Result<> typeNewMail(HostCommands& host, const QString& address) {
   KOROBO_TRY(host.sendKeyString(kNewMailKeys));
-  // "%(FN)" is processed once its window is up, as a user sees it before typing: keys typed
+  // "%(FN)" is processed once its window is shown, as a user sees it before typing: keys typed
   // while the host is still opening it are read long before the host makes their characters,
   // which under Wine then take the AltGr state of later ones. A window that does not come is
   // not an error; the address is typed as it would have been.
-  (void)host.platform().host.waitForFocus(kNewMailTitle, kNewMailWindowTimeout);
+  (void)host.platform().host.waitForWindowTitled(kNewMailTitle, kNewMailWindowTimeout);
   KOROBO_TRY(host.typeText(address));
   return host.sendKeyString(kNextFieldKeys);
 }

@@ -57,9 +57,9 @@ Result<> FakeHostControl::sendKeys(const KeySequence& keys) {
   return {};
 }
 
-bool FakeHostControl::waitForFocus(const QString& exactTitle, std::chrono::milliseconds) {
-  log_.append(QStringLiteral("awaitFocus ") + exactTitle);
-  return focusComes;
+bool FakeHostControl::waitForWindowTitled(const QString& exactTitle, std::chrono::milliseconds) {
+  log_.append(QStringLiteral("await ") + exactTitle);
+  return titledWindowComes;
 }
 
 std::optional<WindowId> FakeHostControl::findWindow(const QString& exactTitle) {

@@ -30,11 +30,11 @@ class FakeHostControl : public HostControl {
   bool hostGone(const QString& titlePrefix) override;                // not logged
   Result<> sendKeys(const KeySequence& keys) override;  // "keys <notation>" / "text <literal>"
   std::optional<WindowId> findWindow(const QString& exactTitle) override;  // "find <title>"
-  bool waitForFocus(const QString& exactTitle,
-                    std::chrono::milliseconds timeout) override;  // "awaitFocus <title>"
-  bool hasWindow(const QString& titlePrefix) override;            // hostRunning, not logged
-  bool startInFlight() override;                                  // not logged
-  void settleStarts(std::chrono::milliseconds timeout) override;  // "settle <ms>"
+  bool waitForWindowTitled(const QString& exactTitle,
+                           std::chrono::milliseconds timeout) override;  // "await <title>"
+  bool hasWindow(const QString& titlePrefix) override;                   // hostRunning, not logged
+  bool startInFlight() override;                                         // not logged
+  void settleStarts(std::chrono::milliseconds timeout) override;         // "settle <ms>"
   bool waitForWindow(const QString& titlePrefix,
                      std::chrono::milliseconds timeout) override;  // "waitWindow <prefix> <ms>"
   // hostFollows, not logged; a start by Korobo makes a host follow the clock.
@@ -49,7 +49,7 @@ class FakeHostControl : public HostControl {
   bool inFlight = false;
   bool sendFails = false;
   QMap<QString, WindowId> windows;  // exact titles that findWindow knows
-  bool focusComes = true;           // what waitForFocus finds
+  bool titledWindowComes = true;    // what waitForWindowTitled finds
   WindowId hostWindow = 7;          // what activate names
   std::optional<QString> startFailure;
   bool ownFocus = true;

@@ -29,8 +29,8 @@ constexpr auto kPingTimeout = 3000ms;
 constexpr auto kStartPoll = 20ms;
 // Without a ping to wait on: after the server has the keys, give the target a moment.
 constexpr auto kSettle = 15ms;
-// How often the focus is looked at while a window is awaited.
-constexpr auto kFocusPoll = 5ms;
+// How often the windows are looked at while one is awaited.
+constexpr auto kWindowPoll = 5ms;
 
 std::optional<std::string> environmentValue(const std::string& name) {
   if (const char* value = std::getenv(name.c_str())) return std::string(value);
@@ -236,16 +236,13 @@ std::optional<WindowId> X11HostControl::findWindow(const QString& exactTitle) {
   return std::nullopt;
 }
 
-bool X11HostControl::waitForFocus(const QString& exactTitle, std::chrono::milliseconds timeout) {
-  if (!connection_->isOpen()) return false;
-  const std::string wanted = exactTitle.toStdString();
+bool X11HostControl::waitForWindowTitled(const QString& exactTitle,
+                                         std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (const auto focused = connection_->focusedClient();
-        focused && connection_->title(focused->window) == wanted)
-      return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kFocusPoll);
+    if (findWindow(exactTitle)) return true;
+    if (!connection_->isOpen() || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kWindowPoll);
   }
 }
 

@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, ReturnInTheListMailsTheSelectedFriend) {
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("start Mimitto20.EXE"), QStringLiteral("keys %{DOWN}"),
                          QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
-                         QStringLiteral("awaitFocus メールを書く"),
+                         QStringLiteral("await メールを書く"),
                          QStringLiteral("text hanako@example.jp"), QStringLiteral("keys {TAB}")}));
 }
 

@@ -136,7 +136,7 @@ TEST_F(SmallFormTest, DoubleClickTypesTheAddressAndOpensTheInputMethod) {
                      list->visualItemRect(list->item(2)).center());
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
-                         QStringLiteral("awaitFocus メールを書く"),
+                         QStringLiteral("await メールを書く"),
                          QStringLiteral("text jiro@example.jp"), QStringLiteral("keys {TAB}"),
                          QStringLiteral("find メールを書く"), QStringLiteral("ime 42")}));
 }
@@ -156,7 +156,7 @@ TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
   const QPoint onItem = list->visualItemRect(list->item(1)).center();
   const QStringList mailHanako = {QStringLiteral("activate Mimi"),
                                   QStringLiteral("keys %(FN)"),
-                                  QStringLiteral("awaitFocus メールを書く"),
+                                  QStringLiteral("await メールを書く"),
                                   QStringLiteral("text hanako@example.jp"),
                                   QStringLiteral("keys {TAB}"),
                                   QStringLiteral("find メールを書く"),

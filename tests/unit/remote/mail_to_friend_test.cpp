@@ -15,17 +15,16 @@ const QString kAddress = u"taro@example.jp"_qs;
 }  // namespace
 
 TEST(MailToFriend, ReturnKeySequenceAwaitsTheNewMailWindowBeforeTheAddress) {
-  // A new-mail window that never takes the focus (another host version) only delays the address.
-  for (const bool focusComes : {true, false}) {
+  // A new-mail window that never shows (another host version) only delays the address.
+  for (const bool windowComes : {true, false}) {
     FakePlatform fp;
-    fp.host.focusComes = focusComes;
+    fp.host.titledWindowComes = windowComes;
     HostCommands host(fp.platform);
     mailToSelectedFriend(host, kAddress);
-    EXPECT_EQ(fp.log,
-              QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
-                           u"keys %(FN)"_qs, u"awaitFocus メールを書く"_qs,
-                           u"text taro@example.jp"_qs, u"keys {TAB}"_qs}))
-        << focusComes;
+    EXPECT_EQ(fp.log, QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs,
+                                   u"activate Mimi"_qs, u"keys %(FN)"_qs, u"await メールを書く"_qs,
+                                   u"text taro@example.jp"_qs, u"keys {TAB}"_qs}))
+        << windowComes;
   }
 }
 
@@ -34,9 +33,9 @@ TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethod) {
   fp.host.windows.insert(u"メールを書く"_qs, 42);
   HostCommands host(fp.platform);
   mailToSelectedFriendWithInputMethod(host, kAddress);
-  EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %(FN)"_qs,
-                                 u"awaitFocus メールを書く"_qs, u"text taro@example.jp"_qs,
-                                 u"keys {TAB}"_qs, u"find メールを書く"_qs, u"ime 42"_qs}));
+  EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %(FN)"_qs, u"await メールを書く"_qs,
+                                 u"text taro@example.jp"_qs, u"keys {TAB}"_qs,
+                                 u"find メールを書く"_qs, u"ime 42"_qs}));
 
   FakePlatform noWindow;
   HostCommands host2(noWindow.platform);
