@@ -5,7 +5,10 @@
 // warm one, its server still up from the run before). The Qt stand-in and the Win32 one under
 // Wine run in the same invocation, so that their figures can be set side by side.
 //   host_latency_bench [RUNS]              (default 10)
-//   host_latency_bench --layouts [RUNS]    Return to Tab under us, jp106, de and fr (Wine host)
+//   host_latency_bench --layouts [RUNS] [ROUNDS]
+//                                          Return to Tab under us, jp106, de and fr (Wine host),
+//                                          RUNS Returns per layout in each of ROUNDS rounds
+//                                          (default 5 and 3)
 
 #include "host_drive.h"
 #include "host_folder.h"
@@ -70,8 +73,10 @@ Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs)
 }  // namespace
 
 // Return to Tab for an address of every printable ASCII character (94 and a letter) on the Win32
-// host under Wine, the keyboard set before Korobo and the host start, against us.
-int layouts(int runs) {
+// host under Wine, the keyboard set before Korobo and the host start, against us. The layouts take
+// turns round by round, so that a machine that drifts weighs on each of them alike; the figure is
+// the median of every Return of a layout.
+int layouts(int runs, int rounds) {
   if (auto reason = wineUnavailable()) die(*reason);
   ::unsetenv("WINEPREFIX");
   XSession session(true);
@@ -88,32 +93,39 @@ int layouts(int runs) {
                    {"jp106", {"-model", "jp106", "-layout", "jp"}},
                    {"de", {"-layout", "de"}},
                    {"fr", {"-layout", "fr"}}};
-  std::printf("host_latency_bench --layouts: Return to Tab, %zu characters, medians of %d, ms\n",
-              static_cast<std::size_t>(address.size()), runs);
-  double us = 0;
-  for (const auto& k : keyboards) {
-    if (!input.setLayout(k.setxkbmap)) die("setxkbmap failed");
-    HostFolder folder(prefix);
-    if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
-    folder.write(kFriendsBookName,
-                 writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                             "taro@example.jp", 300),
-                            test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
-                                             address, 12)}));
-    closeTheHostAtExit(folder);
-    Run run{input, folder, nullptr, 0};
-    run.startAndFirstCommand();
-    const double middle = median(returnToTab(run, runs));
-    run.end();
-    if (us == 0) us = middle;
-    std::printf("%-8s %10.1f %8.2f\n", k.name, middle, middle / us);
+  std::printf(
+      "host_latency_bench --layouts: Return to Tab, %zu characters, medians of %d Returns in %d "
+      "rounds, ms\n",
+      static_cast<std::size_t>(address.size()), runs, rounds);
+  std::vector<std::vector<double>> times(std::size(keyboards));
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < std::size(keyboards); ++i) {
+      if (!input.setLayout(keyboards[i].setxkbmap)) die("setxkbmap failed");
+      HostFolder folder(prefix);
+      if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
+      folder.write(kFriendsBookName,
+                   writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                               "taro@example.jp", 300),
+                              test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
+                                               address, 12)}));
+      closeTheHostAtExit(folder);
+      Run run{input, folder, nullptr, 0};
+      run.startAndFirstCommand();
+      const auto some = returnToTab(run, runs);
+      times[i].insert(times[i].end(), some.begin(), some.end());
+      run.end();
+    }
   }
+  const double us = median(times[0]);
+  for (std::size_t i = 0; i < std::size(keyboards); ++i)
+    std::printf("%-8s %10.1f %8.2f\n", keyboards[i].name, median(times[i]), median(times[i]) / us);
   return 0;
 }
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--layouts")
-    return layouts(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
+    return layouts(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5,
+                   argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   if (auto reason = wineUnavailable()) die(*reason);
   if (win32HostExecutable().empty()) die("the Win32 stand-in host is not built");
