@@ -69,37 +69,22 @@ bool XInput::hasFocus(unsigned long window) { return x_->focusIsOn(window); }
 
 bool XInput::activate(unsigned long window) { return x_->activate(window, 2s); }
 
-namespace {
-
-// The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING).
-std::vector<Window> stacking(xlib::Connection& x) {
-  std::vector<Window> stack;
-  Display* d = x.display();
-  if (!d) return stack;
+bool XInput::isAbove(unsigned long upper, unsigned long lower) {
+  Display* d = x_->display();
+  if (!d) return false;
   xlib::ErrorTrap trap(d);
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), 0, 4096, False,
+  std::vector<Window> stack;  // bottom to top
+  if (XGetWindowProperty(d, x_->root(), x_->atom("_NET_CLIENT_LIST_STACKING"), 0, 4096, False,
                          XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
       type == XA_WINDOW && format == 32 && data) {
     const auto* windows = reinterpret_cast<const Window*>(data);
     stack.assign(windows, windows + count);
   }
   if (data) XFree(data);
-  return stack;
-}
-
-}  // namespace
-
-bool XInput::isTopmost(unsigned long window) {
-  const auto stack = stacking(*x_);
-  return !stack.empty() && stack.back() == window;
-}
-
-bool XInput::isAbove(unsigned long upper, unsigned long lower) {
-  const auto stack = stacking(*x_);
   const auto up = std::find(stack.begin(), stack.end(), upper);
   const auto low = std::find(stack.begin(), stack.end(), lower);
   return up != stack.end() && low != stack.end() && up > low;

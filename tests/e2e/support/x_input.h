@@ -45,8 +45,6 @@ class XInput {
   // Whether the window manager stacks upper above lower (_NET_CLIENT_LIST_STACKING); false
   // when either is not in its list.
   bool isAbove(unsigned long upper, unsigned long lower);
-  // Whether the window manager stacks the window above every other one it manages.
-  bool isTopmost(unsigned long window);
 
   // The keyboard as a user sets it: setxkbmap with these arguments on this display (waits until
   // the server has the new keymap), Caps Lock through its key.

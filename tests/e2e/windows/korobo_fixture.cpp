@@ -152,22 +152,14 @@ std::optional<unsigned long> KoroboTest::startKorobo(const std::string& title, b
 
 bool KoroboTest::click(unsigned long window, const TwipsRect& control, int clientWidthTwips,
                        int button) {
-  // The host's window may lie over the control: a user would bring Korobo forward first. A host
-  // that has just started may still bring itself forward after that and take the click; then the
-  // click is made again, as a user would.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (!input.activate(window)) return false;
-    const bool onTop = waitUntil([&] { return input.isTopmost(window); }, 2s);
-    const auto rect = clientRect(window);
-    if (!rect || rect->width == 0) return false;
-    const double tpp = static_cast<double>(clientWidthTwips) / rect->width;
-    const int x = static_cast<int>((control.left + control.width / 2.0) / tpp);
-    const int y = static_cast<int>((control.top + control.height / 2.0) / tpp);
-    if (!input.clickAt(window, x, y, button)) return false;
-    // Nothing came over it (or it is never on top, below a window of its own): the click is in.
-    if (!onTop || input.isTopmost(window)) return true;
-  }
-  return true;
+  // The host's window may lie over the control: a user would bring Korobo forward first.
+  if (!input.activate(window)) return false;
+  const auto rect = clientRect(window);
+  if (!rect || rect->width == 0) return false;
+  const double tpp = static_cast<double>(clientWidthTwips) / rect->width;
+  const int x = static_cast<int>((control.left + control.width / 2.0) / tpp);
+  const int y = static_cast<int>((control.top + control.height / 2.0) / tpp);
+  return input.clickAt(window, x, y, button);
 }
 
 bool KoroboTest::typeInto(const QString& titlePrefix, const QString& keyString) {
