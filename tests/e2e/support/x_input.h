@@ -39,6 +39,10 @@ class XInput {
   // a click goes to whatever lies at the point, which may be another window (the host's).
   bool activate(unsigned long window);
 
+  // Whether the point of the window's client area (pixels from its top left) shows that window,
+  // not another one stacked over it.
+  bool showsAt(unsigned long window, int x, int y);
+
   // Whether the keyboard focus is on the window or inside it.
   bool hasFocus(unsigned long window);
 

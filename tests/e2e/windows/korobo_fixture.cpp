@@ -159,6 +159,15 @@ bool KoroboTest::click(unsigned long window, const TwipsRect& control, int clien
   const double tpp = static_cast<double>(clientWidthTwips) / rect->width;
   const int x = static_cast<int>((control.left + control.width / 2.0) / tpp);
   const int y = static_cast<int>((control.top + control.height / 2.0) / tpp);
+  // A host that has just started can still come up over Korobo after that, without the focus
+  // (its window is mapped after its first paint under Wine). A user looks before clicking.
+  waitUntil(
+      [&] {
+        if (input.showsAt(window, x, y)) return true;
+        (void)input.activate(window);
+        return false;
+      },
+      5s);
   return input.clickAt(window, x, y, button);
 }
 
