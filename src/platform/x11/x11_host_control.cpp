@@ -6,6 +6,7 @@
 #include "platform/x11/x11_input_method.h"
 #include "platform/x11/xlib_connection.h"
 #include "platform/x11/xlib_keyboard.h"
+#include "platform/x11/xlib_xim_servers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -211,16 +212,22 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   // With an XIM input method running, Wine hands every key to it and takes it back later: keys
   // sent faster than that arrive out of order, without their Shift or Alt, or not at all. One
   // key event at a time then: the target has read it (a ping), the input method has dealt with
-  // what the target handed it (a call on its bus, answered from its one event loop), and the
-  // target has read what came back (a ping). Keys into our own windows are read only once the
-  // handler returns: they cannot be paced.
+  // what the target handed it (a call on its bus, answered from its one event loop; for an XIM
+  // server apart from its daemon, such as ibus-x11, a round trip through its X event loop), and
+  // the target has read what came back (a ping). Keys into our own windows are read only once
+  // the handler returns: they cannot be paced.
   std::function<void()> pace;
-  if (!ours && connection_->inputMethodServerRunning())
+  std::optional<xlib::XimServers> ximServers;
+  if (!ours && connection_->inputMethodServerRunning()) {
+    ximServers.emplace(*connection_);
     pace = [&] {
       waitProcessed();
       syncInputMethod();
+      // One that does not answer is not asked again.
+      if (ximServers && !ximServers->roundTrip(kPingTimeout)) ximServers.reset();
       waitProcessed();
     };
+  }
   xlib::Keyboard keyboard(*connection_);
   if (auto typed = keyboard.type(*strokes, waitProcessed, pace); !typed)
     return fail(QString::fromStdString(typed.error()));

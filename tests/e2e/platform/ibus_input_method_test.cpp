@@ -3,11 +3,13 @@
 
 #include "im_session.h"
 #include "qt_app.h"
+#include "wait.h"
 #include "x_input.h"
 #include "x_session.h"
 
 #include "platform/x11/x11_input_method.h"
 #include "platform/x11/xlib_connection.h"
+#include "platform/x11/xlib_xim_servers.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,14 @@ TEST(InputMethodWithoutOne, NothingIsOnAndNothingSwitches) {
   EXPECT_EQ(im.isOn(), std::nullopt);
   EXPECT_FALSE(im.setOn(false));
   EXPECT_FALSE(im.setOn(true));
+}
+
+// ibus-x11, its XIM server apart from the daemon, answers the round trip that typing waits on.
+TEST_F(IBusInputMethodTest, ItsXimServerAnswersTheRoundTrip) {
+  ASSERT_TRUE(waitUntil([&] { return xlib::XimServers(x).any(); }));
+  xlib::XimServers servers(x);
+  EXPECT_TRUE(servers.roundTrip(5s));
+  EXPECT_TRUE(servers.roundTrip(5s));
 }
 
 }  // namespace

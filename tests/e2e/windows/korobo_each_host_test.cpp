@@ -199,25 +199,25 @@ TEST_P(KoroboWithAnInputMethod, ReturnTypesTheAddressExactlyWithItOnAndLeavesItO
   EXPECT_TRUE(waitUntil([&] { return im.state() == 2; }));
 }
 
-#ifndef KOROBO_E2E_UNDER_WINE
-// ibus, whose engine is global: with Anthy on, the address is typed exactly through ibus's XIM
-// server, and Anthy is the engine again afterwards. Not under Wine yet, a known fault: Wine
-// through ibus's XIM server lost an @'s Shift in one run of three, and nothing yet tells Korobo
-// when ibus has handed a key back.
+// ibus, whose engine is global: with Anthy on, an address of every printable character (many
+// with Shift) is typed exactly through ibus's XIM server, a process apart from its daemon, and
+// Anthy is the engine again afterwards.
 TEST_P(KoroboWithAnInputMethod, WithIBusReturnTypesTheAddressExactlyAndLeavesAnthyOn) {
   IBusSession ibus;
   ASSERT_TRUE(ibus.ok()) << ibus.error();
-  writeTaro();
+  const QByteArray address = everyPrintableAscii();
+  folder.write(kFriendsBookName,
+               writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                           address, 300)}));
   const auto main = startKorobo();
   ASSERT_TRUE(main);
   ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
   ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
   ASSERT_TRUE(mailed()) << folder.hostLog().join(u'\n').toStdString();
-  EXPECT_EQ(mailedAddress(), QString::fromLatin1(kAddress));
+  EXPECT_EQ(mailedAddress(), QString::fromLatin1(address));
   EXPECT_EQ(ibus.engine(), "anthy");
   EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
 }
-#endif
 
 // The compact window's double-click switches the input method on in the new-mail window.
 TEST_P(KoroboWithAnInputMethod, TheCompactDoubleClickSwitchesItOnInTheNewMailWindow) {

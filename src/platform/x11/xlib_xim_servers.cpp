@@ -1,0 +1,73 @@
+#include "platform/x11/xlib_xim_servers.h"
+
+#include "platform/x11/xlib_connection.h"
+#include "platform/x11/xlib_error_trap.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+
+namespace korobo::xlib {
+
+XimServers::XimServers(Connection& x) : x_(x) {
+  Display* d = x_.display();
+  if (!d) return;
+  ErrorTrap trap(d);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, x_.root(), x_.atom("XIM_SERVERS"), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      type == XA_ATOM && format == 32 && data) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+      // A server that has gone leaves its name behind.
+      if (atoms[i] != None && XGetSelectionOwner(d, atoms[i]) != None) servers_.push_back(atoms[i]);
+  }
+  if (data) XFree(data);
+  if (!servers_.empty())
+    window_ = XCreateWindow(d, x_.root(), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                            CopyFromParent, 0, nullptr);
+  if (trap.failed()) servers_.clear();
+}
+
+XimServers::~XimServers() {
+  if (window_ && x_.display()) {
+    ErrorTrap trap(x_.display());
+    XDestroyWindow(x_.display(), window_);
+    XFlush(x_.display());
+  }
+}
+
+bool XimServers::roundTrip(std::chrono::milliseconds timeout) {
+  Display* d = x_.display();
+  if (!d || servers_.empty() || !window_) return true;
+  ErrorTrap trap(d);
+  const Atom transport = x_.atom("TRANSPORT");
+  const Atom property = x_.atom("KOROBO_XIM_ROUND_TRIP");
+  for (const Atom server : servers_)
+    XConvertSelection(d, server, transport, property, window_, CurrentTime);
+  XFlush(d);
+  std::size_t answered = 0;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (answered < servers_.size()) {
+    XEvent event;
+    // Only the answers to this window: other events stay for whoever waits for them.
+    while (answered < servers_.size() &&
+           XCheckTypedWindowEvent(d, window_, SelectionNotify, &event))
+      ++answered;
+    if (answered == servers_.size()) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left.count()));
+    XEventsQueued(d, QueuedAfterReading);
+  }
+  XDeleteProperty(d, window_, property);
+  return true;
+}
+
+}  // namespace korobo::xlib

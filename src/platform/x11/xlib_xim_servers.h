@@ -1,0 +1,35 @@
+#pragma once
+
+// The XIM servers of the display (fcitx, ibus's ibus-x11...), reached through their own X event
+// loops. Plain C++, no Qt.
+
+#include <chrono>
+#include <vector>
+
+namespace korobo::xlib {
+
+class Connection;
+
+class XimServers {
+ public:
+  // Reads the servers the root window lists; a window of ours (never shown) takes their answers.
+  explicit XimServers(Connection& x);
+  ~XimServers();
+  XimServers(const XimServers&) = delete;
+  XimServers& operator=(const XimServers&) = delete;
+
+  bool any() const { return !servers_.empty(); }
+
+  // A round trip through each server's event loop: a selection request that it answers only
+  // after the X events before it, among them the keys a program handed it. A server that
+  // handles a key before reading the next event (ibus-x11 does) has sent that key back by then.
+  // False when one did not answer in time.
+  bool roundTrip(std::chrono::milliseconds timeout);
+
+ private:
+  Connection& x_;
+  std::vector<unsigned long> servers_;
+  unsigned long window_ = 0;
+};
+
+}  // namespace korobo::xlib
