@@ -98,7 +98,11 @@ int layouts(int runs, int rounds) {
       "rounds, ms\n",
       static_cast<std::size_t>(address.size()), runs, rounds);
   std::vector<std::vector<double>> times(std::size(keyboards));
+  // Each round's median of a layout over that round's us: the machine's drift between rounds
+  // cancels out of these.
+  std::vector<std::vector<double>> roundRatios(std::size(keyboards));
   for (int round = 0; round < rounds; ++round) {
+    std::vector<double> roundMedians;
     for (std::size_t i = 0; i < std::size(keyboards); ++i) {
       if (!input.setLayout(keyboards[i].setxkbmap)) die("setxkbmap failed");
       HostFolder folder(prefix);
@@ -113,12 +117,22 @@ int layouts(int runs, int rounds) {
       run.startAndFirstCommand();
       const auto some = returnToTab(run, runs);
       times[i].insert(times[i].end(), some.begin(), some.end());
+      roundMedians.push_back(median(some));
       run.end();
     }
+    std::printf("round %d:", round + 1);
+    for (std::size_t i = 0; i < std::size(keyboards); ++i) {
+      roundRatios[i].push_back(roundMedians[i] / roundMedians[0]);
+      std::printf(" %s %.1f", keyboards[i].name, roundMedians[i]);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
   }
+  std::printf("%-8s %10s %8s %14s\n", "layout", "median ms", "to us", "round by round");
   const double us = median(times[0]);
   for (std::size_t i = 0; i < std::size(keyboards); ++i)
-    std::printf("%-8s %10.1f %8.2f\n", keyboards[i].name, median(times[i]), median(times[i]) / us);
+    std::printf("%-8s %10.1f %8.2f %14.2f\n", keyboards[i].name, median(times[i]),
+                median(times[i]) / us, median(roundRatios[i]));
   return 0;
 }
 
