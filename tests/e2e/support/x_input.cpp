@@ -71,22 +71,13 @@ bool XInput::showsAt(unsigned long window, int x, int y) {
   xlib::ErrorTrap trap(d);
   const Window root = x_->root();
   int rootX = 0, rootY = 0;
-  Window frame = 0;
-  if (!XTranslateCoordinates(d, window, root, x, y, &rootX, &rootY, &frame)) return false;
+  Window top = 0;
+  if (!XTranslateCoordinates(d, window, root, x, y, &rootX, &rootY, &top)) return false;
   // The root's child that the point falls in: the topmost one there.
-  if (!XTranslateCoordinates(d, root, root, rootX, rootY, &rootX, &rootY, &frame) || !frame)
+  if (!XTranslateCoordinates(d, root, root, rootX, rootY, &rootX, &rootY, &top) || !top)
     return false;
-  // The window's own ancestor among the root's children (its frame under a window manager).
-  Window ancestor = window;
-  for (;;) {
-    Window treeRoot = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(d, ancestor, &treeRoot, &parent, &children, &count)) return false;
-    if (children) XFree(children);
-    if (parent == root || parent == 0) break;
-    ancestor = parent;
-  }
-  return ancestor == frame && !trap.failed();
+  // The window's own one among them: its frame under a window manager.
+  return x_->rootChildOf(window) == top && !trap.failed();
 }
 
 bool XInput::hasFocus(unsigned long window) { return x_->focusIsOn(window); }
