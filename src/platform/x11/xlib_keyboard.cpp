@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -44,10 +45,12 @@ class PressedKeys {
   std::vector<KeyCode> down_;
 };
 
-// A key given a keysym for a moment; its old keysyms come back on every exit path.
+// A key given a keysym for a moment (or two, the second on its Shift level); its old keysyms
+// come back on every exit path.
 class TemporaryMapping {
  public:
-  TemporaryMapping(Display* display, KeyCode code, KeySym sym) : display_(display), code_(code) {
+  TemporaryMapping(Display* display, KeyCode code, KeySym plain, KeySym shifted)
+      : display_(display), code_(code) {
     int per = 0;
     if (KeySym* old = XGetKeyboardMapping(display_, code_, 1, &per)) {
       original_.assign(old, old + per);
@@ -55,7 +58,8 @@ class TemporaryMapping {
     }
     if (original_.size() < 2) original_.resize(2, NoSymbol);
     std::vector<KeySym> syms(original_.size(), NoSymbol);
-    syms[0] = syms[1] = sym;
+    syms[0] = plain;
+    syms[1] = shifted;
     XChangeKeyboardMapping(display_, code_, static_cast<int>(syms.size()), syms.data(), 1);
     XSync(display_, False);
   }
@@ -136,6 +140,20 @@ bool needsLevelsBeyondShift(const std::vector<Stroke>& strokes, const Keymap& ke
   return false;
 }
 
+// The characters of the text (not of a shortcut) that no key carries, each once, in order.
+std::vector<KeySymbol> textWithoutAKey(const std::vector<Stroke>& strokes, const Keymap& keymap) {
+  std::vector<KeySymbol> found;
+  int notationModifiersHeld = 0;
+  for (const Stroke& stroke : strokes) {
+    if (stroke.kind == Stroke::Kind::Modifier) notationModifiersHeld += stroke.press ? 1 : -1;
+    if (stroke.kind != Stroke::Kind::Character || !stroke.press || notationModifiersHeld > 0)
+      continue;
+    if (!keymap.find(stroke.keysym) && std::ranges::find(found, stroke.keysym) == found.end())
+      found.push_back(stroke.keysym);
+  }
+  return found;
+}
+
 }  // namespace
 
 std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strokes,
@@ -153,6 +171,13 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   std::optional<Keymap> keymap;
 
   std::vector<DownCharacter> downCharacters;
+  // Characters of the text that no key carries are put on spare keys before the first key and
+  // back after the last, two to a key (the second with Shift): each change of the keymap makes
+  // every X client, Wine's processes and the window manager among them, read it again.
+  std::vector<std::unique_ptr<TemporaryMapping>> spareMappings;
+  std::map<KeySymbol, KeyPlace> onSpareKeys;
+  // A shortcut's character that no key carries, or one past what the spare keys hold, goes on
+  // one more spare key for the moment.
   std::unique_ptr<TemporaryMapping> mapping;
   // Declared last so that it releases the keys before the mapping is put back.
   PressedKeys keys(display);
@@ -180,6 +205,19 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
       std::ranges::any_of(strokes,
                           [](const Stroke& s) { return s.kind == Stroke::Kind::Character; }) &&
       (keymap = Keymap::read(display)) && needsLevelsBeyondShift(strokes, *keymap);
+  std::vector<unsigned char> spareKeys;
+  if (keymap) {
+    spareKeys = keymap->spares();
+    const auto text = textWithoutAKey(strokes, *keymap);
+    // The last spare key is kept for the characters mapped one at a time.
+    for (std::size_t i = 0; i < text.size() && i / 2 + 1 < spareKeys.size(); i += 2) {
+      const KeyCode code = spareKeys[i / 2];
+      const KeySymbol shifted = i + 1 < text.size() ? text[i + 1] : text[i];
+      spareMappings.push_back(std::make_unique<TemporaryMapping>(display, code, text[i], shifted));
+      onSpareKeys[text[i]] = KeyPlace{code, 0};
+      if (shifted != text[i]) onSpareKeys[shifted] = KeyPlace{code, ShiftMask};
+    }
+  }
   constexpr int kCharactersPerWait = 4;
   int charactersSinceWait = 0;
 
@@ -244,12 +282,15 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           if (const auto code = keymap->keyCarrying(stroke.keysym)) place = KeyPlace{*code, 0};
         } else {
           place = keymap->find(stroke.keysym);
+          if (const auto it = onSpareKeys.find(stroke.keysym); !place && it != onSpareKeys.end())
+            place = it->second;
         }
         if (!place) {
           // One spare key at a time: let the target read the previous one first.
           if (mapping) putBack();
-          const KeyCode spare = keymap->spare();
-          mapping = std::make_unique<TemporaryMapping>(display, spare, stroke.keysym);
+          const KeyCode spare = spareKeys.empty() ? keymap->spare() : spareKeys.back();
+          mapping =
+              std::make_unique<TemporaryMapping>(display, spare, stroke.keysym, stroke.keysym);
           place = KeyPlace{spare, 0};
         }
         DownCharacter down{stroke.keysym, place->code, {}};
@@ -269,7 +310,10 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
     }
   }
   XFlush(display);
-  if (mapping) putBack();
+  if (mapping || !spareMappings.empty()) {
+    putBack();
+    spareMappings.clear();
+  }
   if (trap.failed())
     return std::unexpected<std::string>("キー入力がウィンドウシステムに拒否されました");
   return {};

@@ -168,15 +168,22 @@ std::optional<unsigned char> Keymap::keyCarrying(KeySymbol wanted) const {
 }
 
 unsigned char Keymap::spare() const {
+  const auto empty = spares();
+  return empty.empty() ? static_cast<unsigned char>(min_ + static_cast<int>(keys_.size()) - 1)
+                       : empty.front();
+}
+
+std::vector<unsigned char> Keymap::spares() const {
+  std::vector<unsigned char> found;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     bool empty = true;
     for (const KeyLevel& level : keys_[i]) empty = empty && level.sym == NoSymbol;
     bool modifier = false;
     for (const ModifierKey& m : modifierKeys_)
       modifier = modifier || m.code == min_ + static_cast<int>(i);
-    if (empty && !modifier) return static_cast<unsigned char>(min_ + static_cast<int>(i));
+    if (empty && !modifier) found.push_back(static_cast<unsigned char>(min_ + static_cast<int>(i)));
   }
-  return static_cast<unsigned char>(min_ + static_cast<int>(keys_.size()) - 1);
+  return found;
 }
 
 }  // namespace korobo::xlib

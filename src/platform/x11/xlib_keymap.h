@@ -64,6 +64,8 @@ class Keymap {
   // use. Wine reads a character from a low key given a keysym for the moment, but takes the
   // highest ones for keys of no Windows key (VK_NONAME, no character).
   unsigned char spare() const;
+  // Every key with nothing on it and no modifier, lowest first.
+  std::vector<unsigned char> spares() const;
 
   const std::vector<KeyLevel>& levelsOf(int code) const;
 

@@ -117,10 +117,16 @@ TEST_P(HostsimTest, CharactersWithoutAKeyArriveThroughASpareKey) {
   startHost();
   ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
   ASSERT_TRUE(keys(QStringLiteral("%(FN)")));
-  const QString address = QStringLiteral("あ¥é😀x");
+  XInput input;
+  const auto keymapBefore = input.keySymbols();
+  ASSERT_FALSE(keymapBefore.empty());
+  // More than two such characters (two go on a spare key), one of them twice, and one in a
+  // shortcut, which has a spare key of its own.
+  const QString address = QStringLiteral("あ¥é😀xé¥ø");
   ASSERT_TRUE(host->sendKeys(literalText(address)));
-  ASSERT_TRUE(keys(QStringLiteral("{TAB}")));
+  ASSERT_TRUE(keys(QStringLiteral("^ß{TAB}")));
   EXPECT_TRUE(logHas(QStringLiteral("mail-window address=") + address));
+  EXPECT_EQ(input.keySymbols(), keymapBefore);
   // The keymap is as it was: a plain key still types its own character (back in the field,
   // which selects its text, End first).
   ASSERT_TRUE(keys(QStringLiteral("+{TAB}{END}q{TAB}")));

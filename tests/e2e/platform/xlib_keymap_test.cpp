@@ -123,5 +123,20 @@ TEST(XlibKeymapTest, SpareKeyIsTheLowestEmptyKeyThatIsNoModifier) {
   EXPECT_EQ(shiftOnEight.spare(), 9);
 }
 
+TEST(XlibKeymapTest, SpareKeysAreEveryEmptyKeyThatIsNoModifierLowestFirst) {
+  std::map<int, std::vector<KeyLevel>> full;
+  for (int code = 8; code <= 255; ++code)
+    if (code != 9 && code != 200 && code != 255) full[code] = two(XK_a, XK_A);
+  full[9] = {{kNone, 0}, {kNone, ShiftMask}};  // levels, but nothing on them
+  const Keymap three = keymapOf(full, {{ShiftMask, 50}, {kAltGr, 108}, {kLevel5, 255}});
+  EXPECT_EQ(three.spares(), (std::vector<unsigned char>{9, 200}));
+  EXPECT_EQ(three.spare(), 9);
+
+  for (int code : {9, 200}) full[code] = two(XK_a, XK_A);
+  const Keymap none = keymapOf(full, {{ShiftMask, 50}, {kAltGr, 108}, {kLevel5, 255}});
+  EXPECT_TRUE(none.spares().empty());
+  EXPECT_EQ(none.spare(), 255);  // the last key when every key is in use
+}
+
 }  // namespace
 }  // namespace korobo::xlib

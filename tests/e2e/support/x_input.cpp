@@ -143,6 +143,19 @@ std::vector<int> XInput::pressedKeys() {
   return codes;
 }
 
+std::vector<unsigned long> XInput::keySymbols() {
+  std::vector<unsigned long> syms;
+  Display* display = x_->display();
+  if (!display) return syms;
+  int min = 0, max = 0, per = 0;
+  XDisplayKeycodes(display, &min, &max);
+  if (KeySym* all = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &per)) {
+    syms.assign(all, all + static_cast<std::ptrdiff_t>(max - min + 1) * per);
+    XFree(all);
+  }
+  return syms;
+}
+
 bool XInput::holdKey(const std::string& keysymName, bool down) {
   Display* display = x_->display();
   if (!display) return false;

@@ -58,6 +58,8 @@ class XInput {
   // Keycodes the server holds pressed now, and a key held down or let go through XTest.
   std::vector<int> pressedKeys();
   bool holdKey(const std::string& keysymName, bool down);
+  // Every key's keysyms, as the server has them now (a spare key given one shows here).
+  std::vector<unsigned long> keySymbols();
 
  private:
   std::unique_ptr<xlib::Connection> x_;
