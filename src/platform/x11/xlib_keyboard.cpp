@@ -199,8 +199,9 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   // before it. When the text needs such a level, each change of that state waits until the
   // program has made every character before it. Two pings tell that only while the program's
   // queue is short: Wine reads the display once the queue is empty, or at every message once a
-  // program has taken some hundred without waiting. Hence a wait after every few characters
-  // as well; in between, the keys go together.
+  // program has taken 200 without waiting (a timer's message counts 100). Hence a wait after
+  // every few characters as well: eight, at up to five messages each, stay clear of it with a
+  // timer among them. In between, the keys go together.
   const bool levelsWait =
       std::ranges::any_of(strokes,
                           [](const Stroke& s) { return s.kind == Stroke::Kind::Character; }) &&
@@ -218,7 +219,7 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
       if (shifted != text[i]) onSpareKeys[shifted] = KeyPlace{code, ShiftMask};
     }
   }
-  constexpr int kCharactersPerWait = 4;
+  constexpr int kCharactersPerWait = 8;
   int charactersSinceWait = 0;
 
   // After every key event: `levelChanged` when it pressed or released a carried modifier,
