@@ -74,8 +74,9 @@ Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs)
 
 // Return to Tab for an address of every printable ASCII character (94 and a letter) on the Win32
 // host under Wine, the keyboard set before Korobo and the host start, against us. The layouts take
-// turns round by round, so that a machine that drifts weighs on each of them alike; the figure is
-// the median of every Return of a layout.
+// turns round by round, in an order that rotates, so that a machine that drifts weighs on each of
+// them alike; the figures are the median of every Return of a layout and the median of its
+// per-round ratios.
 int layouts(int runs, int rounds) {
   if (auto reason = wineUnavailable()) die(*reason);
   ::unsetenv("WINEPREFIX");
@@ -102,8 +103,11 @@ int layouts(int runs, int rounds) {
   // cancels out of these.
   std::vector<std::vector<double>> roundRatios(std::size(keyboards));
   for (int round = 0; round < rounds; ++round) {
-    std::vector<double> roundMedians;
-    for (std::size_t i = 0; i < std::size(keyboards); ++i) {
+    std::vector<double> roundMedians(std::size(keyboards));
+    // Each round starts one layout further on, so that no layout always runs first (on a
+    // freshly settled machine) or last.
+    for (std::size_t k = 0; k < std::size(keyboards); ++k) {
+      const std::size_t i = (k + static_cast<std::size_t>(round)) % std::size(keyboards);
       if (!input.setLayout(keyboards[i].setxkbmap)) die("setxkbmap failed");
       HostFolder folder(prefix);
       if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
@@ -117,7 +121,7 @@ int layouts(int runs, int rounds) {
       run.startAndFirstCommand();
       const auto some = returnToTab(run, runs);
       times[i].insert(times[i].end(), some.begin(), some.end());
-      roundMedians.push_back(median(some));
+      roundMedians[i] = median(some);
       run.end();
     }
     std::printf("round %d:", round + 1);
