@@ -238,7 +238,18 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
     }
   };
 
-  for (const Stroke& stroke : strokes) {
+  // Where a character of the text is typed: its own key, or the spare key it was put on.
+  auto textPlace = [&](KeySymbol sym) -> std::optional<KeyPlace> {
+    if (auto place = keymap->find(sym)) return place;
+    if (const auto it = onSpareKeys.find(sym); it != onSpareKeys.end()) return it->second;
+    return std::nullopt;
+  };
+  // AltGr (level 5) kept down from one character of the text to the next that needs it too:
+  // the state Wine carries does not change between them, so they need no wait.
+  std::vector<ModifierKey> heldForNext;
+
+  for (std::size_t index = 0; index < strokes.size(); ++index) {
+    const Stroke& stroke = strokes[index];
     switch (stroke.kind) {
       case Stroke::Kind::Modifier:
       case Stroke::Kind::Key: {
@@ -259,9 +270,22 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
               std::find_if(downCharacters.rbegin(), downCharacters.rend(),
                            [&](const DownCharacter& d) { return d.keysym == stroke.keysym; });
           if (it == downCharacters.rend()) break;
+          ModMask keep = 0;
+          if (const std::size_t n = index + 1; n < strokes.size() && notationModifiersHeld == 0 &&
+                                               strokes[n].kind == Stroke::Kind::Character &&
+                                               strokes[n].press && downCharacters.size() == 1)
+            if (const auto next = textPlace(strokes[n].keysym)) {
+              ModMask carried = 0;
+              for (const ModifierKey& m : it->addedModifiers) carried |= m.bit & kCarriedBits;
+              if (carried != 0 && carried == (next->mods & kCarriedBits)) keep = carried;
+            }
           keys.release(it->code);
           bool levelChanged = false;
           for (auto m = it->addedModifiers.rbegin(); m != it->addedModifiers.rend(); ++m) {
+            if (m->bit & keep) {
+              heldForNext.push_back(*m);
+              continue;
+            }
             pace(levelChanged, false);
             keys.release(m->code);
             levelChanged = m->bit & kCarriedBits;
@@ -282,9 +306,7 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
         if (shortcut) {
           if (const auto code = keymap->keyCarrying(stroke.keysym)) place = KeyPlace{*code, 0};
         } else {
-          place = keymap->find(stroke.keysym);
-          if (const auto it = onSpareKeys.find(stroke.keysym); !place && it != onSpareKeys.end())
-            place = it->second;
+          place = textPlace(stroke.keysym);
         }
         if (!place) {
           // One spare key at a time: let the target read the previous one first.
@@ -295,8 +317,20 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
           place = KeyPlace{spare, 0};
         }
         DownCharacter down{stroke.keysym, place->code, {}};
+        for (const ModifierKey& held : heldForNext) {
+          if (place->mods & held.bit) {
+            down.addedModifiers.push_back(held);
+          } else {
+            keys.release(held.code);
+            pace(held.bit & kCarriedBits, false);
+          }
+        }
+        heldForNext.clear();
         for (ModMask bit = 1; bit != 0 && bit <= place->mods; bit <<= 1) {
           if (!(place->mods & bit)) continue;
+          if (std::ranges::any_of(down.addedModifiers,
+                                  [&](const ModifierKey& m) { return m.bit == bit; }))
+            continue;
           const auto modifier = keymap->modifierKey(bit);
           if (!modifier) return std::unexpected<std::string>("このキーはキーボードにありません");
           keys.press(*modifier);
