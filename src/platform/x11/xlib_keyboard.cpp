@@ -176,8 +176,8 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   // every X client, Wine's processes and the window manager among them, read it again.
   std::vector<std::unique_ptr<TemporaryMapping>> spareMappings;
   std::map<KeySymbol, KeyPlace> onSpareKeys;
-  // A shortcut's character that no key carries, or one past what the spare keys hold, goes on
-  // one more spare key for the moment.
+  // A shortcut's character that no key carries, or one past what those spare keys hold, goes on
+  // the next spare key for the moment.
   std::unique_ptr<TemporaryMapping> mapping;
   // Declared last so that it releases the keys before the mapping is put back.
   PressedKeys keys(display);
@@ -210,8 +210,12 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   if (keymap) {
     spareKeys = keymap->spares();
     const auto text = textWithoutAKey(strokes, *keymap);
-    // The last spare key is kept for the characters mapped one at a time.
-    for (std::size_t i = 0; i < text.size() && i / 2 + 1 < spareKeys.size(); i += 2) {
+    // Only the lowest few, and one more kept for the characters mapped one at a time: Wine gives
+    // a key of no Windows key a virtual key from a short list, and with many such keys at once
+    // it lost characters (and the rest of the text with them).
+    constexpr std::size_t kSpareKeysForText = 2;
+    for (std::size_t i = 0;
+         i < text.size() && i / 2 < kSpareKeysForText && i / 2 + 1 < spareKeys.size(); i += 2) {
       const KeyCode code = spareKeys[i / 2];
       const KeySymbol shifted = i + 1 < text.size() ? text[i + 1] : text[i];
       spareMappings.push_back(std::make_unique<TemporaryMapping>(display, code, text[i], shifted));
@@ -311,7 +315,9 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
         if (!place) {
           // One spare key at a time: let the target read the previous one first.
           if (mapping) putBack();
-          const KeyCode spare = spareKeys.empty() ? keymap->spare() : spareKeys.back();
+          const KeyCode spare = spareKeys.size() > spareMappings.size()
+                                    ? spareKeys[spareMappings.size()]
+                                    : keymap->spare();
           mapping =
               std::make_unique<TemporaryMapping>(display, spare, stroke.keysym, stroke.keysym);
           place = KeyPlace{spare, 0};

@@ -267,15 +267,17 @@ TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) {
 
 TEST_P(KoroboOnEachHost, ACharacterNoKeyCarriesArrivesThroughASpareKey) {
   // Bytes A1-DF of an address are half-width katakana: no key of a US keymap carries them, so
-  // each goes on a spare key for the moment, which the host (Wine too) must read.
+  // they go on spare keys, which the host (Wine too) must read: the first four two to a key for
+  // the whole address, the rest one at a time.
   folder.write(kFriendsBookName,
-               writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                           QByteArray("k\xb1\xb2@example.jp"), 300)}));
+               writeBook({test::bookRecord(
+                   9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                   QByteArray("k\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba@example.jp"), 300)}));
   const auto main = startKorobo();
   ASSERT_TRUE(main);
   ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
   ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
-  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("mail-window address=kｱｲ@example.jp")))
+  EXPECT_TRUE(folder.waitForHostLog(QStringLiteral("mail-window address=kｱｲｳｴｵｶｷｸｹｺ@example.jp")))
       << folder.hostLog().join(u'\n').toStdString();
 }
 
