@@ -127,30 +127,32 @@ struct DownCharacter {
 // key's own message.
 constexpr ModMask kCarriedBits = Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
 
-// Whether a character of the text (not of a shortcut) is typed with AltGr or level 5.
-bool needsLevelsBeyondShift(const std::vector<Stroke>& strokes, const Keymap& keymap) {
+// The characters of the text, in order: those typed while no modifier of the notation is held
+// (the others are shortcuts).
+std::vector<KeySymbol> textCharacters(const std::vector<Stroke>& strokes) {
+  std::vector<KeySymbol> text;
   int notationModifiersHeld = 0;
   for (const Stroke& stroke : strokes) {
     if (stroke.kind == Stroke::Kind::Modifier) notationModifiersHeld += stroke.press ? 1 : -1;
-    if (stroke.kind != Stroke::Kind::Character || !stroke.press || notationModifiersHeld > 0)
-      continue;
-    if (const auto place = keymap.find(stroke.keysym); place && (place->mods & ~ShiftMask))
-      return true;
+    if (stroke.kind == Stroke::Kind::Character && stroke.press && notationModifiersHeld == 0)
+      text.push_back(stroke.keysym);
   }
-  return false;
+  return text;
 }
 
-// The characters of the text (not of a shortcut) that no key carries, each once, in order.
-std::vector<KeySymbol> textWithoutAKey(const std::vector<Stroke>& strokes, const Keymap& keymap) {
+// Whether a character of the text is typed with AltGr or level 5.
+bool needsLevelsBeyondShift(const std::vector<KeySymbol>& text, const Keymap& keymap) {
+  return std::ranges::any_of(text, [&](KeySymbol sym) {
+    const auto place = keymap.find(sym);
+    return place && (place->mods & ~ShiftMask);
+  });
+}
+
+// The characters of the text that no key carries, each once, in order.
+std::vector<KeySymbol> withoutAKey(const std::vector<KeySymbol>& text, const Keymap& keymap) {
   std::vector<KeySymbol> found;
-  int notationModifiersHeld = 0;
-  for (const Stroke& stroke : strokes) {
-    if (stroke.kind == Stroke::Kind::Modifier) notationModifiersHeld += stroke.press ? 1 : -1;
-    if (stroke.kind != Stroke::Kind::Character || !stroke.press || notationModifiersHeld > 0)
-      continue;
-    if (!keymap.find(stroke.keysym) && std::ranges::find(found, stroke.keysym) == found.end())
-      found.push_back(stroke.keysym);
-  }
+  for (const KeySymbol sym : text)
+    if (!keymap.find(sym) && std::ranges::find(found, sym) == found.end()) found.push_back(sym);
   return found;
 }
 
@@ -202,25 +204,27 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   // program has taken 200 without waiting (a timer's message counts 100). Hence a wait after
   // every few characters as well: eight, at up to five messages each, stay clear of it with a
   // timer among them. In between, the keys go together.
+  const std::vector<KeySymbol> text = textCharacters(strokes);
   const bool levelsWait =
       std::ranges::any_of(strokes,
                           [](const Stroke& s) { return s.kind == Stroke::Kind::Character; }) &&
-      (keymap = Keymap::read(display)) && needsLevelsBeyondShift(strokes, *keymap);
+      (keymap = Keymap::read(display)) && needsLevelsBeyondShift(text, *keymap);
   std::vector<unsigned char> spareKeys;
   if (keymap) {
     spareKeys = keymap->spares();
-    const auto text = textWithoutAKey(strokes, *keymap);
+    const auto missing = withoutAKey(text, *keymap);
     // Only the lowest few, and one more kept for the characters mapped one at a time: Wine gives
     // a key of no Windows key a virtual key from a short list, and with many such keys at once
     // it lost characters (and the rest of the text with them).
     constexpr std::size_t kSpareKeysForText = 2;
     for (std::size_t i = 0;
-         i < text.size() && i / 2 < kSpareKeysForText && i / 2 + 1 < spareKeys.size(); i += 2) {
+         i < missing.size() && i / 2 < kSpareKeysForText && i / 2 + 1 < spareKeys.size(); i += 2) {
       const KeyCode code = spareKeys[i / 2];
-      const KeySymbol shifted = i + 1 < text.size() ? text[i + 1] : text[i];
-      spareMappings.push_back(std::make_unique<TemporaryMapping>(display, code, text[i], shifted));
-      onSpareKeys[text[i]] = KeyPlace{code, 0};
-      if (shifted != text[i]) onSpareKeys[shifted] = KeyPlace{code, ShiftMask};
+      const KeySymbol shifted = i + 1 < missing.size() ? missing[i + 1] : missing[i];
+      spareMappings.push_back(
+          std::make_unique<TemporaryMapping>(display, code, missing[i], shifted));
+      onSpareKeys[missing[i]] = KeyPlace{code, 0};
+      if (shifted != missing[i]) onSpareKeys[shifted] = KeyPlace{code, ShiftMask};
     }
   }
   constexpr int kCharactersPerWait = 8;
