@@ -150,11 +150,11 @@ TEST_P(KoroboOnTheUsersKeyboard, ExactAfterTheLayoutChangedWhileKoroboAndTheHost
 // A Japanese desktop: fcitx5 with Anthy runs, Korobo and the host are started in its session.
 class KoroboWithAnInputMethod : public KoroboOnEachHost {
  protected:
-  // The book's one friend, whose address has a Shift character.
-  void writeTaro() {
+  // The book's one friend, whose address (by default) has a Shift character.
+  void writeTaro(const QByteArray& address = kAddress) {
     folder.write(kFriendsBookName,
                  writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                             kAddress, 300)}));
+                                             address, 300)}));
   }
   bool mailed() {
     return waitUntil([&] { return !folder.hostLog().filter(kMailed).isEmpty(); }, 30s);
@@ -206,9 +206,7 @@ TEST_P(KoroboWithAnInputMethod, WithIBusReturnTypesTheAddressExactlyAndLeavesAnt
   IBusSession ibus;
   ASSERT_TRUE(ibus.ok()) << ibus.error();
   const QByteArray address = everyPrintableAscii();
-  folder.write(kFriendsBookName,
-               writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                           address, 300)}));
+  writeTaro(address);
   const auto main = startKorobo();
   ASSERT_TRUE(main);
   ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
