@@ -47,8 +47,10 @@ class HostControl {
   // lines of its error output), once; nothing when no start did.
   virtual std::optional<QString> takeStartFailure() = 0;
 
-  // Whether the keyboard focus is in one of this program's own windows.
-  virtual bool focusIsOurs() = 0;
+  // Types the keys into this program's own focused window, and never into another program's,
+  // should one take the focus meanwhile. False when the keyboard focus is not in one of our
+  // windows (nothing is typed).
+  virtual bool sendKeysToOwnWindow(const KeySequence& keys) = 0;
 
   // Whether no window qualifies for activate(titlePrefix) any more and the process behind the
   // window activated last has ended.

@@ -82,10 +82,11 @@ Result<> HostCommands::bringUpHost(int preliminaryCount) {
   KOROBO_TRY(startHost());
   // Meant for our own focused window: a host that came up meanwhile has the focus, and keys
   // of ours must never reach it (or any other program) unasked.
+  const auto preliminary = parseKeyString(kPreliminaryKeys);
+  if (!preliminary) return passUp(preliminary);
   for (int i = 0; i < preliminaryCount; ++i) {
     KOROBO_TRY(awaitStart());
-    if (!p_.host.focusIsOurs()) break;
-    KOROBO_TRY(sendKeyString(kPreliminaryKeys));
+    if (!p_.host.sendKeysToOwnWindow(*preliminary)) break;
   }
   enterProgramFolder();
   KOROBO_TRY(activateHost());

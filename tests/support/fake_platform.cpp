@@ -49,12 +49,22 @@ bool FakeHostControl::hostGone(const QString&) {
   return false;
 }
 
-Result<> FakeHostControl::sendKeys(const KeySequence& keys) {
+void FakeHostControl::record(const KeySequence& keys) {
   log_.append((keys.literal ? QStringLiteral("text ") : QStringLiteral("keys ")) + keys.source);
   sent.push_back(keys);
   if (onSend) onSend(keys);
+}
+
+Result<> FakeHostControl::sendKeys(const KeySequence& keys) {
+  record(keys);
   if (sendFails) return fail(QStringLiteral("send failed"));
   return {};
+}
+
+bool FakeHostControl::sendKeysToOwnWindow(const KeySequence& keys) {
+  if (!ownFocus) return false;
+  record(keys);
+  return true;
 }
 
 bool FakeHostControl::waitForWindowTitled(const QString& exactTitle, std::chrono::milliseconds) {

@@ -26,7 +26,7 @@ class FakeHostControl : public HostControl {
   Result<> start(const std::filesystem::path& executable) override;  // "start <file name>"
   Result<WindowId> activate(const QString& titlePrefix) override;    // "activate <prefix>"
   std::optional<QString> takeStartFailure() override;                // not logged
-  bool focusIsOurs() override { return ownFocus; }                   // not logged
+  bool sendKeysToOwnWindow(const KeySequence& keys) override;        // as sendKeys, if ownFocus
   bool hostGone(const QString& titlePrefix) override;                // not logged
   Result<> sendKeys(const KeySequence& keys) override;  // "keys <notation>" / "text <literal>"
   std::optional<WindowId> findWindow(const QString& exactTitle) override;  // "find <title>"
@@ -60,6 +60,8 @@ class FakeHostControl : public HostControl {
   std::function<void(const KeySequence&)> onSend;
 
  private:
+  void record(const KeySequence& keys);
+
   CallLog& log_;
   bool gone_ = false;  // hostGone said so; the next start brings up a new host
 };

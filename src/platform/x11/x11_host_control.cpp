@@ -1,5 +1,6 @@
 #include "platform/x11/x11_host_control.h"
 
+#include "platform/qt/own_window_keys.h"
 #include "platform/x11/keysym_mapping.h"
 #include "platform/x11/process_launch.h"
 #include "platform/x11/title_match.h"
@@ -162,6 +163,12 @@ bool X11HostControl::focusIsOurs() {
   return focused && connection_->windowPid(focused->window) == static_cast<long>(::getpid());
 }
 
+bool X11HostControl::sendKeysToOwnWindow(const KeySequence& keys) {
+  // Typed on the display they would go to whichever window has the focus when the server takes
+  // them: a host window that maps meanwhile would get them.
+  return focusIsOurs() && postToFocusedWidget(keys);
+}
+
 bool X11HostControl::hostFollowsClock(const QString& titlePrefix) {
   const auto window = windowByTitle(titlePrefix);
   if (!window) return true;
@@ -193,9 +200,8 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   // The window that takes the keys is asked for the ping: the focus may move while they are
   // processed (a key may open another window or close this one).
   const auto target = connection_->focusedClient();
-  // Keys that land in one of our own windows (the preliminary keys go wherever the focus is)
-  // are read only after the running handler returns: a ping to ourselves could never be
-  // answered in time.
+  // Keys that land in one of our own windows are read only after the running handler returns: a
+  // ping to ourselves could never be answered in time.
   const bool ours =
       target && connection_->windowPid(target->window) == static_cast<long>(::getpid());
   bool canPing = target && !ours && !silent_.contains(target->window) && target->answersPing;

@@ -26,7 +26,7 @@ class X11HostControl : public HostControl {
   bool waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) override;
   Result<WindowId> activate(const QString& titlePrefix) override;
   std::optional<QString> takeStartFailure() override;
-  bool focusIsOurs() override;
+  bool sendKeysToOwnWindow(const KeySequence& keys) override;
   bool hostGone(const QString& titlePrefix) override;
   Result<> sendKeys(const KeySequence& keys) override;
   std::optional<WindowId> findWindow(const QString& exactTitle) override;
@@ -42,6 +42,8 @@ class X11HostControl : public HostControl {
     bool settled = false;
     bool clocked = false;  // started to read the host clock
   };
+  // Whether the keyboard focus is in one of this process's own windows.
+  bool focusIsOurs();
   // The window activate(titlePrefix) takes: the exact title first, else the first it begins.
   std::optional<xlib::TopLevel> windowByTitle(const QString& titlePrefix);
   // Forgets starts that have ended (keeping why one ended in an error before it showed a

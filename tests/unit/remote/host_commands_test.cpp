@@ -52,7 +52,14 @@ TEST(HostCommands, EachFailingStepEndsTheCommandWithItsText) {
        false,
        {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs},
        kHostWindowMissing},
-      {"send", false, true, true, {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs}, kHostKeysFailed},
+      // Our own window's keys are posted to it, which cannot fail.
+      {"send",
+       false,
+       true,
+       true,
+       {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
+        u"keys ^9"_qs},
+       kHostKeysFailed},
   };
   for (const auto& c : cases) {
     FakePlatform fp;
