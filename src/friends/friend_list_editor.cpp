@@ -2,6 +2,7 @@
 
 #include "friends/friends_book_load.h"
 #include "friends/friends_book_save.h"
+#include "friends/kept_memos.h"
 #include "friends/memo_file.h"
 #include "platform/files.h"
 
@@ -45,18 +46,43 @@ void FriendListEditor::loadMemos() {
                     memos.error().message);
     return;
   }
-  for (int i = 0; i < table_.count(); ++i) table_.at(i).memo = memos->memos[i];
-  table_.setKeptMemos(std::move(memos->unmatched));
-  if (table_.keptMemos().empty()) return;
+  for (int i = 0; i < table_.count(); ++i) {
+    table_.at(i).memo = memos->memos[i];
+    friends[static_cast<std::size_t>(i)].memo = memos->memos[i];
+  }
+  if (!memos->unmatched.empty()) keepMemosOfNoFriend(friends, std::move(memos->unmatched));
+}
+
+void FriendListEditor::keepMemosOfNoFriend(const std::vector<MemoRecord>& friends,
+                                           std::vector<MemoRecord> kept) {
   // The host removed or changed a friend whose memo this is; the memo is the user's own text.
-  QStringList whose;
-  for (const MemoRecord& r : table_.keptMemos())
-    whose.append(QStringLiteral("・%1 <%2>: %3").arg(r.name, r.address, r.memo.left(40)));
-  notices_.append(QStringLiteral("おともだち帳に見つからないおともだちのメモが %1 件あります。"
-                                 "消さずに、メモのファイル（%2）の終わりに残しておきます。\n")
-                      .arg(table_.keptMemos().size())
-                      .arg(kMemoFileName) +
-                  whose.join(u'\n'));
+  const auto listed = [](const std::vector<MemoRecord>& records) {
+    QStringList whose;
+    for (const MemoRecord& r : records)
+      whose.append(QStringLiteral("・%1 <%2>: %3").arg(r.name, r.address, r.memo.left(40)));
+    return whose.join(u'\n');
+  };
+  auto moved = moveKeptMemos(platform_.programFolder, friends, kept, platform_.clock.now().date());
+  if (!moved) {
+    // Still in the memo file, and written there again by the save: said at every start until
+    // the move succeeds.
+    notices_.append(QStringLiteral("おともだち帳に見つからないおともだちのメモが %1 件あります。"
+                                   "「%2」に移せなかったので、消さずに、メモのファイル（%3）の"
+                                   "終わりに残しておきます。\n")
+                        .arg(kept.size())
+                        .arg(kKeptMemosFileName, kMemoFileName) +
+                    moved.error().message + u'\n' + listed(kept));
+    table_.setKeptMemos(std::move(kept));
+    return;
+  }
+  // Moved at an earlier start, when the user was told.
+  if (moved->empty()) return;
+  notices_.append(QStringLiteral("おともだち帳に見つからなくなったおともだちのメモが %1 件"
+                                 "ありました。消さずに、このフォルダの「%2」に移しました。"
+                                 "読んで、いらなくなったらファイルごと消してください。\n")
+                      .arg(moved->size())
+                      .arg(kKeptMemosFileName) +
+                  listed(*moved));
 }
 
 void FriendListEditor::checkSaveTargets() {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace korobo {
 
@@ -50,6 +51,7 @@ class FriendListEditor {
  private:
   void showSelected(int index);
   void loadMemos();
+  void keepMemosOfNoFriend(const std::vector<MemoRecord>& friends, std::vector<MemoRecord> kept);
   void checkSaveTargets();
 
   FriendListView& view_;

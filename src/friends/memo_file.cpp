@@ -128,11 +128,14 @@ MemoMatch matchMemos(const std::vector<MemoRecord>& records,
   memos.reserve(static_cast<qsizetype>(friends.size()));
   std::vector<bool> taken(records.size(), false);
   std::vector<std::size_t> unmatched;
+  std::vector<MemoRecord> stored;  // the friends' texts as the file would hold them
+  stored.reserve(friends.size());
   for (std::size_t i = 0; i < friends.size(); ++i) {
-    // One of the two may have been changed by the host since the save: the record stays at its
-    // place unless both differ.
-    if (i < records.size() && (records[i].address == asStored(friends[i].address) ||
-                               records[i].name == asStored(friends[i].name))) {
+    stored.push_back({asStored(friends[i].name), asStored(friends[i].address), {}});
+    // In step: the record at the friend's place is the friend's only when both texts agree; one
+    // alone may be a namesake's or an old address's.
+    if (i < records.size() && records[i].name == stored[i].name &&
+        records[i].address == stored[i].address) {
       memos.append(records[i].memo);
       taken[i] = true;
     } else {
@@ -141,20 +144,32 @@ MemoMatch matchMemos(const std::vector<MemoRecord>& records,
     }
   }
 
-  if (!unmatched.empty()) {
-    // Out of step: by name and address, each record to one friend at most, first come first.
-    QMultiHash<QPair<QString, QString>, std::size_t> byKey;
+  // Out of step: each untaken record to one friend at most, by the surest key first. A key of
+  // one text alone counts only where a single untaken record has it: with two, either could be
+  // the friend's, and a memo under the wrong friend is worse than one kept aside.
+  using Key = QPair<QString, QString>;
+  const auto byKey = [&](auto keyOf, bool onlyIfUnique) {
+    if (unmatched.empty()) return;
+    QMultiHash<Key, std::size_t> index;
     for (std::size_t r = records.size(); r-- > 0;)
-      if (!taken[r]) byKey.insert({records[r].name, records[r].address}, r);
+      if (!taken[r]) index.insert(keyOf(records[r]), r);
+    std::vector<std::size_t> still;
     for (const std::size_t i : unmatched) {
-      const QPair<QString, QString> key{asStored(friends[i].name), asStored(friends[i].address)};
-      auto it = byKey.find(key);
-      if (it == byKey.end()) continue;
+      const Key key = keyOf(stored[i]);
+      auto it = index.find(key);
+      if (it == index.end() || (onlyIfUnique && index.count(key) != 1)) {
+        still.push_back(i);
+        continue;
+      }
       memos[static_cast<qsizetype>(i)] = records[*it].memo;
       taken[*it] = true;
-      byKey.erase(it);
+      index.erase(it);
     }
-  }
+    unmatched = std::move(still);
+  };
+  byKey([](const MemoRecord& r) { return Key{r.name, r.address}; }, false);
+  byKey([](const MemoRecord& r) { return Key{{}, r.address}; }, true);
+  byKey([](const MemoRecord& r) { return Key{r.name, {}}; }, true);
 
   for (std::size_t r = 0; r < records.size(); ++r)
     if (!taken[r] && !records[r].memo.isEmpty() && records[r].memo != kNewFriendMemo)

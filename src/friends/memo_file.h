@@ -48,9 +48,11 @@ struct MemoMatch {
   std::vector<MemoRecord> unmatched;
 };
 
-// The memo of each friend (name and address; memo unused): record i when its name or its
-// address is friend i's (the host may have changed one of them), else the first record not given
-// to another friend whose name and address are both the friend's, else the empty memo. Texts
+// The memo of each friend (name and address; memo unused): record i when its name and its
+// address are both friend i's; else the first record not given to another friend with the same
+// name and address; else the one untaken record with the friend's address, if only one has it;
+// else the one with the friend's name, likewise; else the empty memo. So a memo follows its
+// friend whichever of the two texts the host changed, and never goes to a namesake. Texts
 // compare as the file holds them (a character without a CP932 code as "?").
 MemoMatch matchMemos(const std::vector<MemoRecord>& records,
                      const std::vector<MemoRecord>& friends);

@@ -1,6 +1,7 @@
 #include "friends/friend_list_editor.h"
 
 #include "fake_friend_list_view.h"
+#include "friends/kept_memos.h"
 #include "friends/memo_file.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
@@ -94,7 +95,7 @@ TEST_F(FriendListEditorTest, FullLoadBacksUpReadsMemosAndShowsTheFirstFriend) {
   EXPECT_TRUE(fp.log.isEmpty());  // no dialog
 }
 
-TEST_F(FriendListEditorTest, AMemoSurvivesTheHostsChangesAndASaveKeepsMemosOfNoFriend) {
+TEST_F(FriendListEditorTest, AMemoOfNoFriendMovesOnceToATextFileOfTheUsersOwn) {
   // The host's own address book changed たろう's address; じろう was deleted there.
   const FriendEntry taro = friendNamed(QStringLiteral("たろう"), QStringLiteral("taro@example.jp"),
                                        3, QStringLiteral("ねこ好き"));
@@ -106,19 +107,27 @@ TEST_F(FriendListEditorTest, AMemoSurvivesTheHostsChangesAndASaveKeepsMemosOfNoF
   moved.address = QStringLiteral("new@example.jp");
   folder.write(kFriendsBookName, bookOf({moved, hana}));
   folder.write(kMemoFileName, memoFileOf({taro, jiro, hana}));
+  const QByteArray keptEntry = QStringLiteral("■ じろう <jiro@example.jp>\n犬好き\n").toUtf8();
 
   for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
     ASSERT_TRUE(editor.load(FriendListEditor::LoadMode::Full));
     ASSERT_EQ(editor.table().count(), 2);
     EXPECT_EQ(editor.table().at(0).memo, QStringLiteral("ねこ好き"));
     EXPECT_EQ(editor.table().at(1).memo, QStringLiteral("花が好き"));
-    // One notice names the memo kept for nobody.
-    ASSERT_EQ(editor.notices().filter(QStringLiteral("犬好き")).size(), 1) << start;
-    ASSERT_TRUE(editor.save());
-    FriendEntry savedTaro = taro;
-    savedTaro.address = moved.address;
-    EXPECT_EQ(folder.read(kMemoFileName), memoFileOf({savedTaro, hana, jiro})) << start;
+    // Told once, at the start that moved it, with the file's name.
+    const QStringList told = editor.notices().filter(QStringLiteral("犬好き"));
+    ASSERT_EQ(told.size(), start == 0 ? 1 : 0);
+    if (start == 0) {
+      EXPECT_TRUE(told[0].contains(kKeptMemosFileName)) << told[0].toStdString();
+    }
+    EXPECT_EQ(folder.read(kKeptMemosFileName).count(keptEntry), 1);
+    // The memo file holds one record per friend.
+    EXPECT_EQ(folder.read(kMemoFileName), memoFileOf({moved, hana}));
   }
+  ASSERT_TRUE(editor.save());
+  EXPECT_EQ(folder.read(kMemoFileName), memoFileOf({moved, hana}));
+  EXPECT_EQ(folder.read(kKeptMemosFileName).count(keptEntry), 1);
 }
 
 TEST_F(FriendListEditorTest, FirstStartCreatesTheMemoFileEmpty) {

@@ -157,10 +157,14 @@ TEST(MemoFile, ShortLastRecordKeepsTheFieldsItHas) {
   EXPECT_TRUE(records[1].memo.isEmpty());
 }
 
-TEST(MatchMemos, ByPositionWhileInStepElseByNameAndAddress) {
+TEST(MatchMemos, AMemoStaysWithItsFriendWhicheverTextTheHostChanged) {
   const MemoRecord taro = person(u"たろう", "taro@a", u"たろうのメモ");
   const MemoRecord hana = person(u"はなこ", "hana@a", u"はなこのメモ");
   const MemoRecord jiro = person(u"じろう", "jiro@a", u"じろうのメモ");
+  // Two friends of one name.
+  const MemoRecord mama1 = person(u"ママ", "mama1@a", u"M1");
+  const MemoRecord mama2 = person(u"ママ", "mama2@a", u"M2");
+  const MemoRecord hana3 = person(u"はなこ", "hana@a", u"M3");
   struct Case {
     const char* what;
     std::vector<MemoRecord> records, friends;
@@ -168,23 +172,56 @@ TEST(MatchMemos, ByPositionWhileInStepElseByNameAndAddress) {
     std::vector<MemoRecord> unmatched = {};
   };
   const Case cases[] = {
-      {"in step", {taro, hana}, {taro, hana}, {taro.memo, hana.memo}},
-      // The host changed one of name and address: the record stays at its place.
-      {"renamed", {taro}, {person(u"太郎", "taro@a")}, {taro.memo}},
-      {"address changed by the host",
+      {"nothing changed", {taro, hana}, {taro, hana}, {taro.memo, hana.memo}},
+      {"the host changed a name", {taro}, {person(u"太郎", "taro@a")}, {taro.memo}},
+      {"the host changed an address",
        {taro, hana},
        {person(u"たろう", "new@a"), hana},
        {taro.memo, hana.memo}},
-      // The book was reordered, the memo file was not (or the other way round).
-      {"reordered", {taro, hana, jiro}, {jiro, taro, hana}, {jiro.memo, taro.memo, hana.memo}},
-      {"friend added", {taro, hana}, {taro, jiro, hana}, {taro.memo, QString(), hana.memo}},
-      // A memo whose friend is gone is handed back, never dropped.
-      {"friend deleted", {taro, hana, jiro}, {taro, jiro}, {taro.memo, jiro.memo}, {hana}},
       {"both changed at another place",
        {taro, hana},
        {hana, person(u"太郎", "new@a")},
        {hana.memo, QString()},
        {taro}},
+      {"reordered by the host",
+       {taro, hana, jiro},
+       {jiro, taro, hana},
+       {jiro.memo, taro.memo, hana.memo}},
+      {"fewer records than friends",
+       {taro, hana},
+       {taro, jiro, hana},
+       {taro.memo, QString(), hana.memo}},
+      // A memo whose friend is gone is handed back, never given to another.
+      {"more records than friends: a friend deleted",
+       {taro, hana, jiro},
+       {taro, jiro},
+       {taro.memo, jiro.memo},
+       {hana}},
+      {"the first of two namesakes deleted",
+       {mama1, mama2, hana3},
+       {person(u"ママ", "mama2@a"), hana},
+       {mama2.memo, hana3.memo},
+       {mama1}},
+      {"the second of two namesakes deleted",
+       {mama1, mama2, hana3},
+       {person(u"ママ", "mama1@a"), hana},
+       {mama1.memo, hana3.memo},
+       {mama2}},
+      {"a namesake's address changed",
+       {mama1, mama2},
+       {person(u"ママ", "new@a"), mama2},
+       {mama1.memo, mama2.memo}},
+      // Either record could be either friend's: both are kept rather than guessed.
+      {"both namesakes' addresses changed",
+       {mama1, mama2},
+       {person(u"ママ", "new1@a"), person(u"ママ", "new2@a")},
+       {QString(), QString()},
+       {mama1, mama2}},
+      {"one namesake's address changed, the other deleted",
+       {mama1, mama2, hana3},
+       {person(u"ママ", "new@a"), hana},
+       {QString(), hana3.memo},
+       {mama1, mama2}},
       // Nothing of the user's in it: nothing to keep.
       {"empty and placeholder memos",
        {person(u"a", "a@a"),
