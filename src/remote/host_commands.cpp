@@ -11,7 +11,10 @@ std::filesystem::path HostCommands::hostExecutable() const {
 }
 
 Result<> HostCommands::startHost() {
-  if (!p_.host.start(hostExecutable())) return fail(kHostStartFailed);
+  // Why it failed (no Wine, no 32-bit Wine and how to install it, no host, the system's reason)
+  // is what the user can act on: it goes with the headline unchanged.
+  if (auto started = p_.host.start(hostExecutable()); !started)
+    return fail(kHostStartFailed + QStringLiteral("。\n") + started.error().message);
   return {};
 }
 

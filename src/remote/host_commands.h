@@ -37,7 +37,8 @@ class HostCommands {
   // The program folder's host executable, found ignoring case.
   std::filesystem::path hostExecutable() const;
 
-  // The start-the-host step: hostExecutable() started.
+  // The start-the-host step: hostExecutable() started. A failure's text is kHostStartFailed and,
+  // on the next line, the reason the platform gave.
   Result<> startHost();
 
   // The close-the-host steps: activate the host window, type Alt+F4. Nothing checks that it

@@ -8,7 +8,7 @@ namespace korobo::test {
 
 Result<> FakeHostControl::start(const std::filesystem::path& executable) {
   log_.append(QStringLiteral("start ") + toQString(executable.filename()));
-  if (startFails) return fail(QStringLiteral("start failed"));
+  if (startFails) return fail(startError);
   // A host that runs takes the start over and keeps its clock; one started after it has gone
   // reads ours.
   if (std::exchange(gone_, false)) hostFollows = true;

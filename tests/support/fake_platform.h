@@ -41,7 +41,8 @@ class FakeHostControl : public HostControl {
   bool hostFollowsClock(const QString& titlePrefix) override;
 
   bool startFails = false;
-  bool hostRunning = true;  // activate fails when false
+  QString startError = QStringLiteral("start failed");  // why, when startFails
+  bool hostRunning = true;                              // activate fails when false
   // A start stays in flight until settled (a host that is slow to hand over or to come up);
   // otherwise it has settled at once.
   bool startsStayInFlight = false;

@@ -224,7 +224,9 @@ Result<ProcessWatch> launchDetached(const LaunchPlan& plan) {
   const bool execFailed = readFully(report[0], &childErrno, sizeof childErrno);
   ::close(report[0]);
   if (execFailed) {
-    (void)watch.exitStatus();  // reaps it
+    // The child ends right after its report; a look that came before that would leave it a
+    // zombie for Korobo's whole life.
+    (void)watch.reap();
     return fail(launchError(name, childErrno));
   }
   return watch;

@@ -68,6 +68,16 @@ std::optional<int> ProcessWatch::exitStatus() const {
   return status_;
 }
 
+std::optional<int> ProcessWatch::reap() {
+  if (pid_ <= 0 || status_) return status_;
+  int status = 0;
+  pid_t r;
+  while ((r = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (r == pid_) status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return status_;
+}
+
 std::string ProcessWatch::errorTail(int maxLines) const {
   if (errorOutput_ < 0) return {};
   struct stat st {};

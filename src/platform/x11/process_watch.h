@@ -30,6 +30,9 @@ class ProcessWatch {
 
   // Once ended (a child of ours only): its exit code, or 128 + the signal that ended it.
   std::optional<int> exitStatus() const;
+  // Waits for a child of ours that is about to end (one whose exec failed) and reaps it, so that
+  // no zombie is left; its status as exitStatus gives it.
+  std::optional<int> reap();
   // The last lines of what it wrote to its error output (when that was kept), at most maxLines.
   std::string errorTail(int maxLines) const;
 

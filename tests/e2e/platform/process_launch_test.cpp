@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 
 namespace korobo {
 namespace {
@@ -24,6 +26,25 @@ EnvironmentLookup environment(std::map<std::string, std::string> values) {
     if (it == values.end()) return std::nullopt;
     return it->second;
   };
+}
+
+// Processes whose parent is this one, zombies included.
+int childrenOfThisProcess() {
+  int n = 0;
+  const std::string self = std::to_string(::getpid());
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: comm may hold blanks, so read after its closing parenthesis.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    if (ppid == self) ++n;
+  }
+  return n;
 }
 
 class ProcessLaunchTest : public ::testing::Test {
@@ -125,9 +146,16 @@ TEST_F(ProcessLaunchTest, MissingRelativeOrFolderTargetsFail) {
 TEST_F(ProcessLaunchTest, LaunchReportsAProgramThatCannotRun) {
   folder.write(QStringLiteral("text"), "no program");
   LaunchPlan plan{folder.file(QStringLiteral("text")), {"text"}, {}, folder.path(), {}};
-  const auto result = launchDetached(plan);
-  ASSERT_FALSE(result);
-  EXPECT_FALSE(result.error().message.isEmpty());
+  // Other tests' children, when the tests share this process.
+  const int before = childrenOfThisProcess();
+  for (int i = 0; i < 20; ++i) {
+    const auto result = launchDetached(plan);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().message.startsWith(QStringLiteral("text を起動できません: ")))
+        << result.error().message.toStdString();
+    // Reaped before the failure is returned: no child is left, running or a zombie.
+    EXPECT_EQ(childrenOfThisProcess(), before) << "after start " << i;
+  }
 }
 
 TEST_F(ProcessLaunchTest, LaunchRunsDetachedWithTheExtraEnvironment) {

@@ -2,6 +2,7 @@
 
 #include "korobo_controls.h"
 #include "korobo_fixture.h"
+#include "screen_reader_session.h"
 
 #include "friends/friends_book.h"
 #include "platform/x11/xlib_connection.h"
@@ -27,6 +28,30 @@ TEST_F(KoroboTest, StartsWithTheFriendsBookAndWritesTheSettingsAtExit) {
   EXPECT_TRUE(ini.endsWith(",,,\"1\",\"\"\r\n")) << ini.constData();
   // The host was not asked to close.
   EXPECT_FALSE(folder.hostLog().contains(QStringLiteral("command close")));
+}
+
+// A host folder without its host: the box says why before Korobo ends, as a screen reader reads
+// it.
+TEST_F(KoroboTest, AStartWithoutAHostSaysWhyAndEnds) {
+  ScreenReaderSession reader;
+  ASSERT_TRUE(reader.ok()) << reader.error();
+  std::filesystem::remove(folder.file(QStringLiteral("Mimitto20.EXE")));
+  ASSERT_TRUE(startKorobo("Korobo", false));
+  // The reader writes a line break inside a name as \n.
+  const std::string why = "Mimittoを起動できませんでした。\\nMimitto20.EXE が見つかりません";
+  std::string names;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto read = reader.read("Korobo");
+        names.clear();
+        for (const AccessibleObject& o : read.value_or(std::vector<AccessibleObject>{}))
+          names += o.role + ": " + o.name + "\n";
+        return names.find(why) != std::string::npos;
+      },
+      30s))
+      << names;
+  ASSERT_TRUE(typeInto(QStringLiteral("Korobo"), QStringLiteral("{ENTER}")));
+  EXPECT_EQ(korobo->waitForExit(), 1);
 }
 
 TEST_F(KoroboTest, ReturnOnAFriendTypesTheAddressLiterallyIntoTheMailWindow) {

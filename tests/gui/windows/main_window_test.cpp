@@ -558,3 +558,14 @@ TEST_F(MainWindowTest, StartRemovesStaleTemporaryFilesOfTheCapture) {
   EXPECT_FALSE(std::filesystem::exists(folder.file(QStringLiteral("PICTURE")) / stale));
   EXPECT_TRUE(folder.exists(QStringLiteral("PICTURE/021208103015.BMP")));
 }
+
+TEST_F(MainWindowTest, AStartWhoseHostCannotStartSaysWhyAndEnds) {
+  fake.host.startFails = true;
+  fake.host.startError = QStringLiteral("Mimitto20.EXE が見つかりません");
+  auto main = makeMain();
+  EXPECT_FALSE(main->start());
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_EQ(fake.dialogs.errorTexts,
+            QStringList{QStringLiteral("Korobo を起動できませんでした。\nMimittoを起動できません"
+                                       "でした。\nMimitto20.EXE が見つかりません")});
+}

@@ -111,8 +111,8 @@ TEST(CallBack, FailureJumpsToTheFinishingSteps) {
     QStringList log;
   } cases[] = {
       {"start fails", [](Press& p) { p.fp.host.startFails = true; },
-       QStringList(
-           {kAhead, u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした"_qs}) +
+       QStringList({kAhead, u"start Mimitto20.EXE"_qs,
+                    u"notify Mimittoを起動できませんでした。\nstart failed"_qs}) +
            finish},
       {"no host window", [](Press& p) { p.fp.host.hostRunning = false; },
        QStringList({kAhead}) + kMailCheck.first(4) +

@@ -45,7 +45,12 @@ TEST(HostCommands, EachFailingStepEndsTheCommandWithItsText) {
     QStringList log;
     QString message;
   } cases[] = {
-      {"start", true, true, false, {u"start Mimitto20.EXE"_qs}, kHostStartFailed},
+      {"start",
+       true,
+       true,
+       false,
+       {u"start Mimitto20.EXE"_qs},
+       u"Mimittoを起動できませんでした。\nstart failed"_qs},
       {"activate",
        false,
        false,
@@ -249,5 +254,28 @@ TEST(HostCommands, EveryHostStepWaitsForAStartInFlight) {
     EXPECT_EQ(fp.log[2], u"waitWindow Mimi 20000"_qs);
     EXPECT_EQ(fp.log[4], u"settle 3000"_qs);
     EXPECT_FALSE(fp.log[5].startsWith(u"busy"_qs));
+  }
+}
+
+// What the platform says of a start that failed before any host ran reaches the user whole,
+// after the headline: it is what the user can act on.
+TEST(HostCommands, AStartThatFailsBeforeTheHostRunsSaysWhy) {
+  const QString reasons[] = {
+      u"Mimitto20.EXE が見つかりません"_qs,
+      u"Mimitto20.EXE は Windows のプログラムですが、wine がインストールされていません"_qs,
+      u"Mimitto20.EXE は 32 ビットの Windows プログラムですが、32 ビット版の Wine がインストール"
+      u"されていません。\nDebian では次のようにしてインストールしてください:\nsudo dpkg "
+      u"--add-architecture i386 && sudo apt-get update && sudo apt-get install wine32:i386"_qs,
+      u"wine を起動できません: Permission denied"_qs,
+  };
+  for (const QString& reason : reasons) {
+    FakePlatform fp;
+    fp.host.startFails = true;
+    fp.host.startError = reason;
+    HostCommands host(fp.platform);
+    const auto r = host.runHostCommand(u"^9");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, u"Mimittoを起動できませんでした。\n"_qs + reason);
+    EXPECT_EQ(fp.log, QStringList{u"start Mimitto20.EXE"_qs});
   }
 }

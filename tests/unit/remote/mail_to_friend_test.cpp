@@ -83,7 +83,7 @@ TEST(MailToFriend, FailedStepIsToldAndNothingMoreIsTyped) {
        true,
        true,
        false,
-       {u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした"_qs}},
+       {u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした。\nstart failed"_qs}},
       {"A activate",
        &mailToSelectedFriend,
        false,

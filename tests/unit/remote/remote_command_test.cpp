@@ -80,6 +80,6 @@ TEST(RemoteCommand, FailureIsToldAndEndsTheCommand) {
   noStart.host.startFails = true;
   HostCommands host2(noStart.platform);
   runRemoteCommand(host2, RemoteCommand::Bath, false);
-  EXPECT_EQ(noStart.log,
-            QStringList({u"start Mimitto20.EXE"_qs, u"notify Mimittoを起動できませんでした"_qs}));
+  EXPECT_EQ(noStart.log, QStringList({u"start Mimitto20.EXE"_qs,
+                                      u"notify Mimittoを起動できませんでした。\nstart failed"_qs}));
 }
