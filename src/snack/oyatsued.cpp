@@ -154,10 +154,14 @@ void OYATSUED::connectHandlers() {
     if (QGuiApplication::mouseButtons() == Qt::NoButton) File1_Click();
   });
   // Choosing with the arrow keys loads the file as a click does; a click loads through its own
-  // signal, so a change made with a button down is left to it.
-  connect(file1_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
-    if (current && QGuiApplication::mouseButtons() == Qt::NoButton) File1_Click();
-  });
+  // signal, so a change made with a button down is left to it. A first current item that comes
+  // from nowhere (the focus arriving by Tab) is no choice of the user's: the refill would then
+  // write a file nobody picked.
+  connect(file1_, &QListWidget::currentItemChanged, this,
+          [this](QListWidgetItem* current, QListWidgetItem* previous) {
+            if (current && previous && QGuiApplication::mouseButtons() == Qt::NoButton)
+              File1_Click();
+          });
   connect(text1_, &QLineEdit::textChanged, this, &OYATSUED::Text1_Change);
   connect(text3_, &QLineEdit::textChanged, this, &OYATSUED::Text3_Change);
   connect(text4_, &QLineEdit::textChanged, this, &OYATSUED::Text4_Change);

@@ -304,6 +304,28 @@ TEST_F(OyatsuedTest, ChoosingAFileWithTheArrowKeysLoadsIt) {
   EXPECT_EQ(text("Text1"), QStringLiteral(" 3"));
 }
 
+// Tab into the list makes its first file current, which is no choice of the user's: nothing
+// loads, and the refill has nothing to write. An arrow key from there chooses.
+TEST_F(OyatsuedTest, TabIntoTheFileListLoadsNothing) {
+  host.write(QStringLiteral("a.pac"), snackFile({.count = 3, .length = 2100}));
+  host.write(QStringLiteral("b.pac"), snackFile({.count = 9, .length = 2100}));
+  auto* folders = find<QListWidget>("Dir1");
+  folders->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(folders, Qt::Key_Home);
+  QTest::keyClick(folders, Qt::Key_Return);  // the host folder itself, listed anew
+  auto* files = find<QListWidget>("File1");
+  ASSERT_EQ(files->count(), 2);
+  ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+  files->setFocus(Qt::TabFocusReason);
+  ASSERT_NE(files->currentItem(), nullptr);
+  EXPECT_EQ(text("Text1"), QString());
+  const QByteArray before = host.read(QStringLiteral("a.pac"));
+  QTest::keyClick(find<QPushButton>("Command3"), Qt::Key_Space);
+  EXPECT_EQ(host.read(QStringLiteral("a.pac")), before);
+  QTest::keyClick(files, Qt::Key_Down);
+  EXPECT_EQ(text("Text1"), QStringLiteral(" 9"));
+}
+
 // The editor with the keyboard alone: Tab reaches every list, box and button in the table's
 // order; Return enters the folder and chooses the snack, Space refills it.
 TEST_F(OyatsuedTest, TheKeyboardAloneChoosesAndRefillsASnack) {
