@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace korobo {
 
@@ -62,9 +63,14 @@ class HostControl {
   // A top-level window whose title is exactly the given text.
   virtual std::optional<WindowId> findWindow(const QString& exactTitle) = 0;
 
-  // Waits until findWindow(exactTitle) finds a window, at most timeout; whether it came.
-  virtual bool waitForWindowTitled(const QString& exactTitle,
-                                   std::chrono::milliseconds timeout) = 0;
+  // Every top-level window whose title is exactly the given text.
+  virtual std::vector<WindowId> windowsTitled(const QString& exactTitle) = 0;
+
+  // Waits until a top-level window with exactly this title shows that is none of before, at
+  // most timeout, and names it.
+  virtual std::optional<WindowId> waitForNewWindowTitled(const QString& exactTitle,
+                                                         const std::vector<WindowId>& before,
+                                                         std::chrono::milliseconds timeout) = 0;
 
   // Whether the host behind the window that activate(titlePrefix) would take reads the host
   // clock (Korobo started it so); true when no window qualifies, as the next start will.

@@ -4,16 +4,22 @@ namespace korobo {
 
 namespace {
 
-// "%(FN)", the address as plain text (never as notation), "{TAB}".
-Result<> typeNewMail(HostCommands& host, const QString& address) {
+// "%(FN)", the address as plain text (never as notation), "{TAB}". Names the new-mail window
+// when it came.
+Result<std::optional<WindowId>> typeNewMail(HostCommands& host, const QString& address) {
+  HostControl& control = host.platform().host;
+  // One left open from before is not the window these keys open.
+  const std::vector<WindowId> before = control.windowsTitled(kNewMailTitle);
   KOROBO_TRY(host.sendKeyString(kNewMailKeys));
   // "%(FN)" is processed once its window is shown, as a user sees it before typing: keys typed
   // while the host is still opening it are read long before the host makes their characters,
   // which under Wine then take the AltGr state of later ones. A window that does not come is
   // not an error; the address is typed as it would have been.
-  (void)host.platform().host.waitForWindowTitled(kNewMailTitle, kNewMailWindowTimeout);
+  const auto window = control.waitForNewWindowTitled(
+      kNewMailTitle, before, before.empty() ? kNewMailWindowTimeout : kReopenedMailWindowTimeout);
   KOROBO_TRY(host.typeText(address));
-  return host.sendKeyString(kNextFieldKeys);
+  KOROBO_TRY(host.sendKeyString(kNextFieldKeys));
+  return window;
 }
 
 }  // namespace
@@ -21,7 +27,9 @@ Result<> typeNewMail(HostCommands& host, const QString& address) {
 void mailToSelectedFriend(HostCommands& host, const std::optional<QString>& address) {
   if (!address) return;
   Result<> r = host.bringUpHost(1);
-  if (r) r = typeNewMail(host, *address);
+  if (r) {
+    if (auto typed = typeNewMail(host, *address); !typed) r = passUp(std::move(typed));
+  }
   if (!r) host.platform().dialogs.notify(r.error().message);
 }
 
@@ -29,15 +37,15 @@ void mailToSelectedFriendWithInputMethod(HostCommands& host,
                                          const std::optional<QString>& address) {
   if (!address) return;
   Platform& p = host.platform();
-  Result<> r;
-  if (auto window = host.activateHost(); !window) r = passUp(std::move(window));
-  if (r) r = typeNewMail(host, *address);
-  if (!r) {
-    p.dialogs.notify(r.error().message);
+  Result<std::optional<WindowId>> typed;
+  if (auto window = host.activateHost(); !window) typed = passUp(std::move(window));
+  if (typed) typed = typeNewMail(host, *address);
+  if (!typed) {
+    p.dialogs.notify(typed.error().message);
     return;
   }
   // No new-mail window found means nothing to switch on; that is not reported.
-  p.inputMethod.openFor(p.host.findWindow(kNewMailTitle));
+  p.inputMethod.openFor(*typed ? *typed : p.host.findWindow(kNewMailTitle));
 }
 
 }  // namespace korobo

@@ -14,6 +14,9 @@ inline const QString kNextFieldKeys = QStringLiteral("{TAB}");
 inline const QString kNewMailTitle = QStringLiteral("メールを書く");
 // How long "%(FN)" may take to bring the new-mail window up before the address is typed anyway.
 inline constexpr std::chrono::milliseconds kNewMailWindowTimeout{5000};
+// The same wait when a new-mail window was open already: a host that shows that one again makes
+// no new window, and has processed "%(FN)" once the keys' wait is over.
+inline constexpr std::chrono::milliseconds kReopenedMailWindowTimeout{1000};
 
 // Return key in List1 (both windows): start the host, "%{DOWN}" once, program folder, activate,
 // "%(FN)", the new-mail window awaited, the address typed literally, "{TAB}". No selection

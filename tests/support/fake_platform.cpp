@@ -67,9 +67,24 @@ bool FakeHostControl::sendKeysToOwnWindow(const KeySequence& keys) {
   return true;
 }
 
-bool FakeHostControl::waitForWindowTitled(const QString& exactTitle, std::chrono::milliseconds) {
-  log_.append(QStringLiteral("await ") + exactTitle);
-  return titledWindowComes;
+std::vector<WindowId> FakeHostControl::windowsTitled(const QString& exactTitle) {
+  if (!windows.contains(exactTitle)) return {};
+  return {windows.value(exactTitle)};
+}
+
+std::optional<WindowId> FakeHostControl::waitForNewWindowTitled(const QString& exactTitle,
+                                                                const std::vector<WindowId>& before,
+                                                                std::chrono::milliseconds timeout) {
+  QString line = QStringLiteral("await ") + exactTitle;
+  if (!before.empty()) {
+    QStringList ids;
+    for (const WindowId w : before) ids.append(QString::number(w));
+    line +=
+        QStringLiteral(" besides %1 for %2").arg(ids.join(u','), QString::number(timeout.count()));
+  }
+  log_.append(line);
+  if (!titledWindowComes) return std::nullopt;
+  return newTitledWindow;
 }
 
 std::optional<WindowId> FakeHostControl::findWindow(const QString& exactTitle) {

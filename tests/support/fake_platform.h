@@ -29,12 +29,15 @@ class FakeHostControl : public HostControl {
   bool sendKeysToOwnWindow(const KeySequence& keys) override;        // as sendKeys, if ownFocus
   bool hostGone(const QString& titlePrefix) override;                // not logged
   Result<> sendKeys(const KeySequence& keys) override;  // "keys <notation>" / "text <literal>"
-  std::optional<WindowId> findWindow(const QString& exactTitle) override;  // "find <title>"
-  bool waitForWindowTitled(const QString& exactTitle,
-                           std::chrono::milliseconds timeout) override;  // "await <title>"
-  bool hasWindow(const QString& titlePrefix) override;                   // hostRunning, not logged
-  bool startInFlight() override;                                         // not logged
-  void settleStarts(std::chrono::milliseconds timeout) override;         // "settle <ms>"
+  std::optional<WindowId> findWindow(const QString& exactTitle) override;   // "find <title>"
+  std::vector<WindowId> windowsTitled(const QString& exactTitle) override;  // from windows
+  // "await <title>", with " besides <ids> for <ms>" when windows of that title were there before.
+  std::optional<WindowId> waitForNewWindowTitled(const QString& exactTitle,
+                                                 const std::vector<WindowId>& before,
+                                                 std::chrono::milliseconds timeout) override;
+  bool hasWindow(const QString& titlePrefix) override;            // hostRunning, not logged
+  bool startInFlight() override;                                  // not logged
+  void settleStarts(std::chrono::milliseconds timeout) override;  // "settle <ms>"
   bool waitForWindow(const QString& titlePrefix,
                      std::chrono::milliseconds timeout) override;  // "waitWindow <prefix> <ms>"
   // hostFollows, not logged; a start by Korobo makes a host follow the clock.
@@ -50,8 +53,9 @@ class FakeHostControl : public HostControl {
   bool inFlight = false;
   bool sendFails = false;
   QMap<QString, WindowId> windows;  // exact titles that findWindow knows
-  bool titledWindowComes = true;    // what waitForWindowTitled finds
-  WindowId hostWindow = 7;          // what activate names
+  bool titledWindowComes = true;    // whether waitForNewWindowTitled finds newTitledWindow
+  WindowId newTitledWindow = 50;
+  WindowId hostWindow = 7;  // what activate names
   std::optional<QString> startFailure;
   bool ownFocus = true;
   bool hostFollows = true;

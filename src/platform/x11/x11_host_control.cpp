@@ -249,12 +249,23 @@ std::optional<WindowId> X11HostControl::findWindow(const QString& exactTitle) {
   return std::nullopt;
 }
 
-bool X11HostControl::waitForWindowTitled(const QString& exactTitle,
-                                         std::chrono::milliseconds timeout) {
+std::vector<WindowId> X11HostControl::windowsTitled(const QString& exactTitle) {
+  std::vector<WindowId> found;
+  if (!connection_->isOpen()) return found;
+  const std::string wanted = exactTitle.toStdString();
+  for (const auto& w : connection_->topLevels())
+    if (w.title == wanted) found.push_back(w.window);
+  return found;
+}
+
+std::optional<WindowId> X11HostControl::waitForNewWindowTitled(const QString& exactTitle,
+                                                               const std::vector<WindowId>& before,
+                                                               std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (findWindow(exactTitle)) return true;
-    if (!connection_->isOpen() || std::chrono::steady_clock::now() >= deadline) return false;
+    for (const WindowId w : windowsTitled(exactTitle))
+      if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+    if (!connection_->isOpen() || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(kWindowPoll);
   }
 }

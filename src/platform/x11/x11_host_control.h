@@ -30,7 +30,10 @@ class X11HostControl : public HostControl {
   bool hostGone(const QString& titlePrefix) override;
   Result<> sendKeys(const KeySequence& keys) override;
   std::optional<WindowId> findWindow(const QString& exactTitle) override;
-  bool waitForWindowTitled(const QString& exactTitle, std::chrono::milliseconds timeout) override;
+  std::vector<WindowId> windowsTitled(const QString& exactTitle) override;
+  std::optional<WindowId> waitForNewWindowTitled(const QString& exactTitle,
+                                                 const std::vector<WindowId>& before,
+                                                 std::chrono::milliseconds timeout) override;
   bool hostFollowsClock(const QString& titlePrefix) override;
 
   // The display connection, shared with the capture back end.

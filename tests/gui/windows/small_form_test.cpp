@@ -128,17 +128,15 @@ TEST_F(SmallFormTest, NoConnectionCheckFollowsTheSettingsFile) {
 TEST_F(SmallFormTest, DoubleClickTypesTheAddressAndOpensTheInputMethod) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
   ASSERT_NE(small, nullptr);
-  fake.host.windows.insert(QStringLiteral("メールを書く"), 42);
   auto* list = child<QListWidget>(small, "List1");
   list->setCurrentRow(2);
   small->show();
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                      list->visualItemRect(list->item(2)).center());
-  EXPECT_EQ(fake.log,
-            (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
-                         QStringLiteral("await メールを書く"),
-                         QStringLiteral("text jiro@example.jp"), QStringLiteral("keys {TAB}"),
-                         QStringLiteral("find メールを書く"), QStringLiteral("ime 42")}));
+  EXPECT_EQ(fake.log, (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
+                                   QStringLiteral("await メールを書く"),
+                                   QStringLiteral("text jiro@example.jp"),
+                                   QStringLiteral("keys {TAB}"), QStringLiteral("ime 50")}));
 }
 
 // A double-click on a name and one on the empty area below the names both mail the selected
@@ -154,13 +152,10 @@ TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
   ASSERT_LT(empty.y(), list->viewport()->height());
   ASSERT_EQ(list->indexAt(empty).row(), -1);
   const QPoint onItem = list->visualItemRect(list->item(1)).center();
-  const QStringList mailHanako = {QStringLiteral("activate Mimi"),
-                                  QStringLiteral("keys %(FN)"),
-                                  QStringLiteral("await メールを書く"),
-                                  QStringLiteral("text hanako@example.jp"),
-                                  QStringLiteral("keys {TAB}"),
-                                  QStringLiteral("find メールを書く"),
-                                  QStringLiteral("ime none")};
+  const QStringList mailHanako = {
+      QStringLiteral("activate Mimi"),      QStringLiteral("keys %(FN)"),
+      QStringLiteral("await メールを書く"), QStringLiteral("text hanako@example.jp"),
+      QStringLiteral("keys {TAB}"),         QStringLiteral("ime 50")};
   for (const QPoint& at : {empty, onItem}) {
     SCOPED_TRACE(at.y());
     fake.log.clear();

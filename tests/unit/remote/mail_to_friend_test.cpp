@@ -28,19 +28,38 @@ TEST(MailToFriend, ReturnKeySequenceAwaitsTheNewMailWindowBeforeTheAddress) {
   }
 }
 
-TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethod) {
+TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethodForTheNewMailWindow) {
   FakePlatform fp;
-  fp.host.windows.insert(u"メールを書く"_qs, 42);
   HostCommands host(fp.platform);
   mailToSelectedFriendWithInputMethod(host, kAddress);
   EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %(FN)"_qs, u"await メールを書く"_qs,
-                                 u"text taro@example.jp"_qs, u"keys {TAB}"_qs,
-                                 u"find メールを書く"_qs, u"ime 42"_qs}));
+                                 u"text taro@example.jp"_qs, u"keys {TAB}"_qs, u"ime 50"_qs}));
 
-  FakePlatform noWindow;
-  HostCommands host2(noWindow.platform);
-  mailToSelectedFriendWithInputMethod(host2, kAddress);
-  EXPECT_EQ(noWindow.log.mid(5), QStringList({u"find メールを書く"_qs, u"ime none"_qs}));
+  // No new window came: the one of that title there is, or none.
+  for (const bool oldOne : {true, false}) {
+    FakePlatform noWindow;
+    noWindow.host.titledWindowComes = false;
+    if (oldOne) noWindow.host.windows.insert(u"メールを書く"_qs, 42);
+    HostCommands host2(noWindow.platform);
+    mailToSelectedFriendWithInputMethod(host2, kAddress);
+    EXPECT_EQ(noWindow.log.mid(5),
+              QStringList({u"find メールを書く"_qs, oldOne ? u"ime 42"_qs : u"ime none"_qs}));
+  }
+}
+
+// A new-mail window left open from before is not the one the keys open: the address waits for
+// a window that was not there, and not long, as the host may show the old one again instead.
+TEST(MailToFriend, AWindowLeftOpenFromBeforeIsNotTheNewOne) {
+  for (auto run : {&mailToSelectedFriend, &mailToSelectedFriendWithInputMethod}) {
+    FakePlatform fp;
+    fp.host.windows.insert(u"メールを書く"_qs, 42);
+    HostCommands host(fp.platform);
+    run(host, kAddress);
+    const qsizetype keys = fp.log.indexOf(u"keys %(FN)"_qs);
+    ASSERT_GE(keys, 0);
+    EXPECT_EQ(fp.log.value(keys + 1), u"await メールを書く besides 42 for 1000"_qs);
+    EXPECT_EQ(fp.log.value(keys + 2), u"text taro@example.jp"_qs);
+  }
 }
 
 TEST(MailToFriend, AddressWithNotationCharactersIsTypedAsItStands) {
