@@ -31,7 +31,7 @@ class X11HostControl : public HostControl {
   Result<> sendKeys(const KeySequence& keys) override;
   std::optional<WindowId> findWindow(const QString& exactTitle) override;
   bool waitForWindowTitled(const QString& exactTitle, std::chrono::milliseconds timeout) override;
-  bool hostFollowsClock(const QString& titlePrefix) override;
+  HostClockUse hostClockUse(const QString& titlePrefix) override;
 
   // The display connection, shared with the capture back end.
   xlib::Connection& connection() { return *connection_; }

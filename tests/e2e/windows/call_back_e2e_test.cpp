@@ -175,6 +175,30 @@ TEST_P(CallBackOnEachHost, AHostStartedOutsideKoroboIsRestartedUnderItsClockWhen
   EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 20s));
 }
 
+// A second Korobo started on the same host folder during a call-back (it starts the host, which
+// hands over to the one running) leaves the first one's shift in force.
+TEST_P(CallBackOnEachHost, ASecondKoroboOfTheHostFolderLeavesTheShiftInForce) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const size_t from = folder.hostClockLog().size();
+  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
+  ASSERT_TRUE(waitUntil([&] { return downKeyOn(from, today.addDays(2)); }, 60s))
+      << folder.hostLog().join(u'\n').toStdString();
+  const int handedOver = folder.hostLog().count(QStringLiteral("already-running"));
+  const auto first = std::move(korobo);
+  ASSERT_TRUE(startKorobo(kMainTitle, /*waitForHost=*/false));
+  // Its start of the host came after its clock was set up.
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("already-running"), handedOver + 1, 30s));
+  const size_t afterSecond = folder.hostClockLog().size();
+  EXPECT_TRUE(waitUntil([&] { return downKeyOn(afterSecond, today.addDays(2)); }, 30s))
+      << "the second Korobo put the host's clock back during the first one's call-back";
+  EXPECT_FALSE(downKeyOn(afterSecond, today)) << "a key of the call-back was read on today's date";
+  ASSERT_TRUE(callBackKeysStopped());
+  // The first one's end of the call-back puts it back.
+  EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 20s));
+  EXPECT_FALSE(first->waitForExit(0ms).has_value());
+}
+
 TEST_P(CallBackOnEachHost, KoroboKilledDuringTheCallBackLeavesNoShiftBehind) {
   auto main = startKorobo();
   ASSERT_TRUE(main);
