@@ -216,7 +216,7 @@ TEST_P(CallBackOnEachHost, KoroboKilledDuringTheCallBackLeavesNoShiftBehind) {
   std::cout << "host back in step " << took.count() << " ms after the SIGKILL\n";
 
   // Korobo and its guard killed together: nothing puts the host's clock back until korobo
-  // starts again, which does so before its window shows.
+  // starts again, which puts it back before its window shows (the host follows within a second).
   main = startKorobo();
   ASSERT_TRUE(main);
   from = folder.hostClockLog().size();
@@ -233,7 +233,10 @@ TEST_P(CallBackOnEachHost, KoroboKilledDuringTheCallBackLeavesNoShiftBehind) {
   EXPECT_EQ(hostDateByAKey(), today.addDays(2));
   main = startKorobo();
   ASSERT_TRUE(main);
-  EXPECT_EQ(hostDateByAKey(), today);
+  // The host reads the file again at most a second after the start put it back.
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 10s));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
 #ifdef KOROBO_E2E_UNDER_WINE
