@@ -15,6 +15,13 @@ namespace korobo {
 
 using WindowId = std::uint64_t;
 
+// Whether the host that runs reads the host clock, and if not, why not.
+enum class HostClockUse {
+  Follows,           // Korobo started it to read the clock
+  StartedWithout,    // Korobo started it at a time it could not make it read the clock
+  StartedElsewhere,  // Korobo did not start it
+};
+
 // Drives another program the way a user at the keyboard would.
 class HostControl {
  public:
@@ -73,8 +80,8 @@ class HostControl {
                                                          std::chrono::milliseconds timeout) = 0;
 
   // Whether the host behind the window that activate(titlePrefix) would take reads the host
-  // clock (Korobo started it so); true when no window qualifies, as the next start will.
-  virtual bool hostFollowsClock(const QString& titlePrefix) = 0;
+  // clock (Korobo started it so); Follows when no window qualifies, as the next start will.
+  virtual HostClockUse hostClockUse(const QString& titlePrefix) = 0;
 };
 
 }  // namespace korobo

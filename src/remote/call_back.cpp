@@ -52,6 +52,11 @@ class DateShift {
     return {};
   }
 
+  // Korobo goes on answering: the shift lasts on.
+  void keep() {
+    if (shifted_) clock_.keepShift();
+  }
+
   Result<> restore() {
     if (!shifted_) return {};
     shifted_ = false;
@@ -74,8 +79,9 @@ bool hostReadsTheShift(HostCommands& host) {
     p.dialogs.notify(ready.error().message);
     return false;
   }
-  if (p.host.hostFollowsClock(kHostTitlePrefix)) return true;
-  if (p.dialogs.messageBox(hostRestartPrompt(), MsgBoxStyle::OkCancelExclamation,
+  const HostClockUse use = p.host.hostClockUse(kHostTitlePrefix);
+  if (use == HostClockUse::Follows) return true;
+  if (p.dialogs.messageBox(hostRestartPrompt(use), MsgBoxStyle::OkCancelExclamation,
                            kHostRestartTitle) != MsgAnswer::Ok)
     return false;
   if (auto closed = host.closeHost(); !closed) {
@@ -94,11 +100,20 @@ bool hostReadsTheShift(HostCommands& host) {
   return true;
 }
 
+// A host that runs reads its clock as it was for a moment after the move: its mail check waits
+// until it has followed. One that starts now reads the moved clock from the start.
+void waitUntilTheHostFollows(Platform& p) {
+  const double follow = p.hostClock.followSeconds();
+  if (follow > 0.0 && p.host.hasWindow(kHostTitlePrefix)) p.clock.sleepFor(follow);
+}
+
 // Twenty seconds of activate + Down, the remaining seconds shown after each key.
-Result<> typeDownKeys(HostCommands& host, const std::function<void(const QString&)>& setLabel) {
+Result<> typeDownKeys(HostCommands& host, DateShift& shift,
+                      const std::function<void(const QString&)>& setLabel) {
   Clock& clock = host.platform().clock;
   const double deadline = clock.seconds() + kCountdownSeconds;
   while (clock.seconds() < deadline) {
+    shift.keep();
     KOROBO_TRY(host.activateHost());
     KOROBO_TRY(host.sendKeyString(kDownKeys));
     setLabel(countdownText(deadline - clock.seconds()));
@@ -119,9 +134,12 @@ QString callBackPrompt() {
   return lines.join(QStringLiteral("\r\n"));
 }
 
-QString hostRestartPrompt() {
+QString hostRestartPrompt(HostClockUse why) {
   const QStringList lines = {
-      QStringLiteral("  いまのMimittoは、ころぼの外から起動されています。"),
+      why == HostClockUse::StartedWithout
+          ? QStringLiteral(
+                "  いまのMimittoは、ころぼが libfaketime を使えなかったときに起動したものです。")
+          : QStringLiteral("  いまのMimittoは、ころぼの外から起動されています。"),
       QStringLiteral("このままではMimittoの日付だけを進めることができません。"),
       QStringLiteral("Mimittoをいったん終了して、ころぼから起動しなおします。"),
       QStringLiteral("  よろしいですか？"),
@@ -165,12 +183,15 @@ void CallBack::run(bool skipConnectionCheck, const std::function<void(const QStr
   if (!hostReadsTheShift(host_)) return;
   DateShift shift(p.hostClock);
   Result<> r = shift.forward();
+  if (r) waitUntilTheHostFollows(p);
   if (r) r = host_.runHostCommand(keyStringOf(RemoteCommand::MailCheck));
-  if (r) r = typeDownKeys(host_, setLabel);
+  shift.keep();
+  if (r) r = typeDownKeys(host_, shift, setLabel);
   if (!r) p.dialogs.notify(r.error().message);
 
   // Whatever happened above: label emptied, the settle wait, the host's clock put back.
   setLabel(QString());
+  shift.keep();
   p.clock.sleepFor(kSettleSeconds);
   if (auto back = shift.restore(); !back) p.dialogs.notify(back.error().message);
 }

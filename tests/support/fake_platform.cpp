@@ -11,7 +11,7 @@ Result<> FakeHostControl::start(const std::filesystem::path& executable) {
   if (startFails) return fail(startError);
   // A host that runs takes the start over and keeps its clock; one started after it has gone
   // reads ours.
-  if (std::exchange(gone_, false)) hostFollows = true;
+  if (std::exchange(gone_, false)) clockUse = HostClockUse::Follows;
   inFlight = startsStayInFlight;
   return {};
 }
@@ -31,7 +31,9 @@ bool FakeHostControl::waitForWindow(const QString& titlePrefix, std::chrono::mil
   return hostRunning;
 }
 
-bool FakeHostControl::hostFollowsClock(const QString&) { return hostFollows || !hostRunning; }
+HostClockUse FakeHostControl::hostClockUse(const QString&) {
+  return hostRunning ? clockUse : HostClockUse::Follows;
+}
 
 Result<WindowId> FakeHostControl::activate(const QString& titlePrefix) {
   log_.append(QStringLiteral("activate ") + titlePrefix);
@@ -128,9 +130,12 @@ Result<> FakeHostClock::shiftDays(int days) {
     return fail(QStringLiteral("cannot write"));
   }
   days_ = days;
+  shifted.push_back(clock_.elapsed());
   log_.append(QStringLiteral("hostClock +%1 %2").arg(days).arg(hostDate().toString(Qt::ISODate)));
   return {};
 }
+
+void FakeHostClock::keepShift() { kept.push_back(clock_.elapsed()); }
 
 MsgAnswer FakeDialogs::messageBox(const QString& prompt, MsgBoxStyle style, const QString& title) {
   log_.append(QStringLiteral("msg %1 %2").arg(static_cast<int>(style)).arg(title));

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace korobo::test {
 
@@ -40,8 +41,8 @@ class FakeHostControl : public HostControl {
   void settleStarts(std::chrono::milliseconds timeout) override;  // "settle <ms>"
   bool waitForWindow(const QString& titlePrefix,
                      std::chrono::milliseconds timeout) override;  // "waitWindow <prefix> <ms>"
-  // hostFollows, not logged; a start by Korobo makes a host follow the clock.
-  bool hostFollowsClock(const QString& titlePrefix) override;
+  // clockUse, not logged; a start by Korobo makes a host follow the clock.
+  HostClockUse hostClockUse(const QString& titlePrefix) override;
 
   bool startFails = false;
   QString startError = QStringLiteral("start failed");  // why, when startFails
@@ -58,7 +59,7 @@ class FakeHostControl : public HostControl {
   WindowId hostWindow = 7;  // what activate names
   std::optional<QString> startFailure;
   bool ownFocus = true;
-  bool hostFollows = true;
+  HostClockUse clockUse = HostClockUse::Follows;
   int closingChecks = 0;          // hostGone answers false this many times, then true
   std::vector<KeySequence> sent;  // the parsed sequences, for event-level checks
   // Called with every sequence sent, to deliver it somewhere (the focused widget, in GUI tests).
@@ -92,6 +93,8 @@ class FakeClock : public Clock {
   // Each reading moves the clock on by autoStep seconds, so that loops on the clock end.
   double seconds() const override;
   void sleepFor(double seconds) override;
+  // Where seconds() stands, without moving it on.
+  double elapsed() const { return t_; }
 
   void setNow(const QDateTime& now) { now_ = now; }
   void advance(double seconds);
@@ -112,6 +115,8 @@ class FakeHostClock : public HostClock {
   Result<> ready(const std::filesystem::path& hostExecutable) override;  // not logged
   // "hostClock +<days>", and the date the host reads then: "hostClock +2 2002-12-10".
   Result<> shiftDays(int days) override;
+  void keepShift() override;                                // not logged: kept
+  double followSeconds() const override { return follow; }  // not logged
 
   // The date the host reads now.
   QDate hostDate() const { return clock_.now().addDays(days_).date(); }
@@ -119,6 +124,9 @@ class FakeHostClock : public HostClock {
 
   std::optional<QString> notReady;  // why ready fails
   bool refuseShift = false;
+  double follow = 0.0;
+  // The fake clock's seconds at every shift (restores too) and every renewal.
+  std::vector<double> shifted, kept;
 
  private:
   CallLog& log_;

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <semaphore.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,19 @@ namespace korobo {
 namespace fs = std::filesystem;
 
 namespace {
+
+// libfaketime reads the file again once the wall clock's second has changed since it last read
+// it (a cache of "0" seconds), so a running host follows a move within a second.
+constexpr const char* kCacheSeconds = "0";
+constexpr double kFollowSeconds = 1.2;
+
+constexpr const char* kLibraryName = "libfaketime.so.1";
+// Marks a start as Korobo's, naming the clock it was meant to read.
+constexpr const char* kStartMark = "KOROBO_HOST_CLOCK";
+// The names libfaketime sees for a process of Wine's (it goes by the name the process was
+// started by): Debian's 32- and 64-bit loaders, and the preloaders of other builds. The shell
+// script `wine` is run as "sh", and the server as "wineserver*": neither is among them.
+constexpr const char* kWineLoaders = "wine,wine64,wine-preloader,wine64-preloader";
 
 // Stable across runs and builds, unlike std::hash: the host started by an earlier Korobo must
 // find the same file.
@@ -60,7 +74,58 @@ std::string readAll(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-constexpr const char* kSkippedPrograms = "wineserver,wineserver32,wineserver64";
+// Whether the system is Debian or one of its derivatives (its os-release says so): only there
+// are the package names of the hints right.
+bool debianLike(const fs::path& root) {
+  std::string text = readAll(root / "etc/os-release");
+  if (text.empty()) text = readAll(root / "usr/lib/os-release");
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    if (key != "ID" && key != "ID_LIKE") continue;
+    std::string value = line.substr(eq + 1);
+    std::erase(value, '"');
+    std::erase(value, '\'');
+    std::istringstream words(value);
+    for (std::string word; words >> word;)
+      if (word == "debian") return true;
+  }
+  return false;
+}
+
+QString missingLibraryText(bool windows32, bool debian) {
+  QString text = windows32
+                     ? QStringLiteral(
+                           "Mimittoは 32 ビットの Windows プログラムなので、日付だけを進める"
+                           "には 32 ビット版の libfaketime が必要です。\n")
+                     : QStringLiteral("Mimittoの日付だけを進めるには libfaketime が必要です。\n");
+  if (!debian)
+    return text +
+           (windows32 ? QStringLiteral("お使いのディストリビューションの 32 ビット版の libfaketime "
+                                       "パッケージをインストールしてください。")
+                      : QStringLiteral("お使いのディストリビューションの libfaketime "
+                                       "パッケージをインストールしてください。"));
+  return text + QStringLiteral("Debian では次のようにしてインストールしてください:\n") +
+         (windows32 ? QStringLiteral("sudo apt-get install libfaketime:i386")
+                    : QStringLiteral("sudo apt-get install libfaketime"));
+}
+
+// Points link at target, replacing whatever was there in one step.
+bool placeLink(const fs::path& target, const fs::path& link) {
+  std::error_code ec;
+  if (fs::read_symlink(link, ec) == target) return true;
+  fs::create_directories(link.parent_path(), ec);
+  const fs::path temporary = link.string() + "." + std::to_string(::getpid());
+  fs::remove(temporary, ec);
+  fs::create_symlink(target, temporary, ec);
+  if (ec) return false;
+  fs::rename(temporary, link, ec);
+  if (ec) fs::remove(temporary, ec);
+  return !ec;
+}
 
 }  // namespace
 
@@ -75,97 +140,164 @@ FaketimeHostClock::FaketimeHostClock(const fs::path& programFolder, FaketimeSetu
   controlFile_ = setup_.runtimeFolder / name;
   folderError_ = makePrivateFolder(setup_.runtimeFolder);
   if (folderError_) return;
-  // Temporaries a crash may have left; then back in step.
-  ::unlink((controlFile_.string() + ".tmp").c_str());
-  ::unlink((controlFile_.string() + ".guard").c_str());
-  (void)write(0);  // a failure shows at ready(), where the file is looked for
+  lockFd_ = ::open(controlLockFile(controlFile_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                   0600);
+  if (lockFd_ < 0) {
+    folderError_ = fileErrorText(QStringLiteral("作成"), controlLockFile(controlFile_), errno);
+    return;
+  }
+  (void)putBack(/*clearTemporaries=*/true);  // a failure shows at ready(), where it is looked for
 }
 
 FaketimeHostClock::~FaketimeHostClock() {
-  if (guard_.active()) (void)write(0);  // the guard writes it too as it ends
+  if (guard_.active()) guard_.finish();  // the guard puts the file back as it ends
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 Result<> FaketimeHostClock::write(long long offsetSeconds) {
   const std::string text = "+" + std::to_string(offsetSeconds) + "\n";
   const std::string path = controlFile_.string();
-  if (!replaceControlFile((path + ".tmp").c_str(), path.c_str(), text.c_str()))
+  // Another Korobo of the same hosts may write at the same time: a temporary of our own.
+  const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+  if (!replaceControlFile(temporary.c_str(), path.c_str(), text.c_str()))
     return fail(fileErrorText(QStringLiteral("書き込み"), controlFile_, errno));
   return {};
+}
+
+Result<> FaketimeHostClock::putBack(bool clearTemporaries) {
+  if (folderError_) return fail(*folderError_);
+  while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return {};  // a shift is in force; its end puts the file back
+    if (errno != EINTR)
+      return fail(fileErrorText(QStringLiteral("ロック"), controlLockFile(controlFile_), errno));
+  }
+  if (clearTemporaries) {
+    const std::string prefix = controlFile_.filename().string() + ".";
+    const std::string lock = controlLockFile(controlFile_).filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(setup_.runtimeFolder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(prefix) && name != lock) fs::remove(entry.path(), ec);
+    }
+  }
+  auto written = write(0);
+  ::flock(lockFd_, LOCK_UN);
+  return written;
+}
+
+std::optional<fs::path> FaketimeHostClock::library(LibraryKind kind) const {
+  const auto& chosen = kind == LibraryKind::I386 ? setup_.library32 : setup_.library64;
+  if (chosen) {
+    if (libraryKind(*chosen) == kind) return *chosen;
+    return std::nullopt;
+  }
+  return findLibrary(loaderFolders(setup_.systemRoot), kLibraryName, kind);
 }
 
 Result<> FaketimeHostClock::ready(const fs::path& hostExecutable) {
   if (folderError_) return fail(*folderError_);
   const bool windows32 = isWindows32Executable(hostExecutable);
-  if (!fs::exists(windows32 ? setup_.library32 : setup_.library64)) {
-    if (windows32)
-      return fail(
-          QStringLiteral("Mimittoは 32 ビットの Windows プログラムなので、日付だけを進めるには "
-                         "32 ビット版の libfaketime が必要です。\n"
-                         "Debian では次のようにしてインストールしてください:\n"
-                         "sudo apt-get install libfaketime:i386"));
-    return fail(
-        QStringLiteral("Mimittoの日付だけを進めるには libfaketime が必要です。\n"
-                       "Debian では次のようにしてインストールしてください:\n"
-                       "sudo apt-get install libfaketime"));
-  }
+  if (!library(windows32 ? LibraryKind::I386 : LibraryKind::X86_64))
+    return fail(missingLibraryText(windows32, debianLike(setup_.systemRoot)));
   // Without it libfaketime would fall back to a ~/.faketimerc of the user's.
   std::error_code ec;
-  if (!fs::exists(controlFile_, ec)) KOROBO_TRY(write(0));
+  if (!fs::exists(controlFile_, ec)) KOROBO_TRY(putBack());
   return {};
 }
 
 Result<> FaketimeHostClock::shiftDays(int days) {
   if (folderError_) return fail(*folderError_);
   if (days == 0) {
-    auto back = write(0);
-    guard_ = ClockGuard();  // it ends, having put the file back as well
-    return back;
+    guard_.finish();  // it puts the file back as it ends, unless another shift is in force
+    return putBack();
   }
   // Calendar days with the time of day kept, as a change of the system date would do.
   const QDateTime now = QDateTime::currentDateTime();
   const long long offset = now.secsTo(QDateTime(now.date().addDays(days), now.time()));
   // The guard first: from the moment the file is ahead, Korobo's end puts it back.
   if (!guard_.active()) {
-    auto guard = ClockGuard::start(controlFile_, setup_.shiftBound);
+    const fs::path lockFile = controlLockFile(controlFile_);
+    const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0) return fail(fileErrorText(QStringLiteral("ロック"), lockFile, errno));
+    // Waits only while another Korobo puts the file back.
+    while (::flock(lock, LOCK_SH) != 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(lock);
+      return fail(fileErrorText(QStringLiteral("ロック"), lockFile, err));
+    }
+    auto guard = ClockGuard::start(controlFile_, lock, setup_.shiftLease);
     if (!guard) return passUp(std::move(guard));
     guard_ = std::move(*guard);
+  } else {
+    guard_.renew();
   }
   auto ahead = write(offset);
-  if (!ahead) guard_ = ClockGuard();
+  if (!ahead) guard_.finish();
   return ahead;
 }
 
+void FaketimeHostClock::keepShift() { guard_.renew(); }
+
+double FaketimeHostClock::followSeconds() const { return kFollowSeconds; }
+
+std::optional<std::string> FaketimeHostClock::preloadEntry() {
+  const std::string base = (setup_.runtimeFolder / "preload").string();
+  // The loader splits LD_PRELOAD at blanks and colons.
+  if (base.find_first_of(" \t:") != std::string::npos) return std::nullopt;
+  bool any = false;
+  for (const auto& [value, kind] : libValueKinds(setup_.systemRoot)) {
+    auto target = library(kind);
+    if (!target) target = findCLibrary(setup_.systemRoot, kind);
+    if (!target) continue;
+    if (!placeLink(*target, fs::path(base) / value / kLibraryName)) return std::nullopt;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return base + "/$LIB/" + kLibraryName;
+}
+
 bool FaketimeHostClock::prepare(LaunchPlan& plan) {
-  if (folderError_ || !fs::exists(plan.windows32 ? setup_.library32 : setup_.library64))
-    return false;
+  if (folderError_) return false;
+  plan.environment.emplace_back(kStartMark, controlFile_.string());
+  if (!library(plan.windows32 ? LibraryKind::I386 : LibraryKind::X86_64)) return false;
   std::error_code ec;
-  if (!fs::exists(controlFile_, ec) && !write(0)) return false;
-  std::string preload = setup_.preload;
+  if (!fs::exists(controlFile_, ec) && !putBack()) return false;
+  auto preload = preloadEntry();
+  if (!preload) return false;
   if (const char* theirs = std::getenv("LD_PRELOAD"); theirs && *theirs)
-    preload += std::string(" ") + theirs;
-  plan.environment.emplace_back("LD_PRELOAD", preload);
+    *preload += std::string(" ") + theirs;
+  plan.environment.emplace_back("LD_PRELOAD", *preload);
   plan.environment.emplace_back("FAKETIME_TIMESTAMP_FILE", controlFile_.string());
-  // Read at every call, so that the host follows a change at once.
-  plan.environment.emplace_back("FAKETIME_NO_CACHE", "1");
+  // Opening and reading the file at every reading of the clock costs the idle host dearly; a
+  // second old is soon enough (the call-back waits that long after a move).
+  plan.environment.emplace_back("FAKETIME_CACHE_DURATION", kCacheSeconds);
   // GetTickCount, timers and waits run on as they would with the system date changed.
   plan.environment.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-  // The wineserver publishes the time to every program of the prefix; when the host is the
-  // first Wine program it starts the server, which must keep the real clock.
-  plan.environment.emplace_back("FAKETIME_SKIP_CMDS", kSkippedPrograms);
-  // A fixed time of the user's would win over the file; the others conflict with ours.
-  for (const char* name : {"FAKETIME", "FAKETIME_ONLY_CMDS", "FAKETIME_SHARED"})
+  // The host alone. Wine's server publishes the time to every program of the prefix (when the
+  // host is the first Wine program it starts the server); a browser the host opens for a link
+  // is none of its business.
+  plan.environment.emplace_back("FAKETIME_ONLY_CMDS", plan.wine ? std::string(kWineLoaders)
+                                                                : plan.program.filename().string());
+  // A fixed time of the user's would win over the file; the others conflict with ours
+  // (libfaketime refuses to run with both lists of programs).
+  for (const char* name :
+       {"FAKETIME", "FAKETIME_SKIP_CMDS", "FAKETIME_SHARED", "FAKETIME_NO_CACHE"})
     plan.unset.emplace_back(name);
   return true;
 }
 
-bool FaketimeHostClock::follows(pid_t pid) const {
+HostClockUse FaketimeHostClock::clockUse(pid_t pid) const {
   const fs::path proc = fs::path("/proc") / std::to_string(pid);
   const std::string environment = std::string(1, '\0') + readAll(proc / "environ");
-  const std::string ours = std::string(1, '\0') +
-                           "FAKETIME_TIMESTAMP_FILE=" + controlFile_.string() +
-                           std::string(1, '\0');
-  if (environment.find(ours) == std::string::npos) return false;
-  return readAll(proc / "maps").find("/libfaketime.so") != std::string::npos;
+  const auto has = [&](const char* name) {
+    const std::string entry = std::string(1, '\0') + name + "=" + controlFile_.string() + '\0';
+    return environment.find(entry) != std::string::npos;
+  };
+  if (has("FAKETIME_TIMESTAMP_FILE") &&
+      readAll(proc / "maps").find("/libfaketime.so") != std::string::npos)
+    return HostClockUse::Follows;
+  return has(kStartMark) ? HostClockUse::StartedWithout : HostClockUse::StartedElsewhere;
 }
 
 void FaketimeHostClock::forgetStart(pid_t pid) const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/host_clock.h"
+#include "platform/host_control.h"
 #include "platform/x11/clock_guard.h"
+#include "platform/x11/library_search.h"
 #include "platform/x11/process_launch.h"
 
 #include <sys/types.h>
@@ -12,46 +14,54 @@
 
 namespace korobo {
 
-// Where the host's clock is kept and what it takes; the defaults are Debian's.
+// Where the host's clock is kept and what it takes.
 struct FaketimeSetup {
   // Korobo's private runtime folder (mode 0700); empty: $XDG_RUNTIME_DIR/korobo, else
   // /tmp/korobo-<uid>.
   std::filesystem::path runtimeFolder;
-  // What the started host preloads; $LIB picks the library of each process's own kind, so that
-  // a 32-bit Wine under a 64-bit shell loads the right one.
-  std::string preload = "/usr/$LIB/faketime/libfaketime.so.1";
-  std::filesystem::path library64 = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-  std::filesystem::path library32 = "/usr/lib/i386-linux-gnu/faketime/libfaketime.so.1";
-  // How long a shift may last when Korobo hangs; Korobo's end ends it at once.
-  std::chrono::milliseconds shiftBound{90000};
+  // The system whose loader folders are searched for libfaketime and whose os-release names the
+  // distribution.
+  std::filesystem::path systemRoot = "/";
+  // The libfaketime of each kind, when not the one found where the loader looks.
+  std::optional<std::filesystem::path> library64;
+  std::optional<std::filesystem::path> library32;
+  // How long a shift lasts without being renewed (Korobo hangs); Korobo's end ends it at once.
+  std::chrono::milliseconds shiftLease{60000};
 };
 
-// The host's clock by Debian's libfaketime: a host started by Korobo preloads it and reads its
-// offset from a control file in Korobo's private runtime folder at every reading of the wall
-// clock (no cache), so that it follows a change at once. Only the wall clock moves (the
-// monotonic clocks stay, as they would for a change of the system date), and Wine's server,
-// which publishes the time to every program of the prefix, is left out.
+// The host's clock by libfaketime: a host started by Korobo preloads it and reads its offset from
+// a control file in Korobo's private runtime folder, at most a second old, so that it follows a
+// change within a second. Only the wall clock moves (the monotonic clocks stay, as they would for
+// a change of the system date), and only the host's own program reads it: Wine's server, which
+// publishes the time to every program of the prefix, and the programs the host starts that are
+// not Wine's (a browser for a mail's link) keep the real clock.
 class FaketimeHostClock : public HostClock {
  public:
   // The clock of the hosts of programFolder (one control file per host folder), put back in
-  // step at once: a Korobo that died during a call-back may have left it ahead.
+  // step at once unless another Korobo of them has a shift in force: a Korobo that died during a
+  // call-back may have left it ahead.
   explicit FaketimeHostClock(const std::filesystem::path& programFolder, FaketimeSetup setup = {});
-  // Back in step.
+  // Back in step, unless another Korobo's shift is in force.
   ~FaketimeHostClock() override;
   FaketimeHostClock(const FaketimeHostClock&) = delete;
   FaketimeHostClock& operator=(const FaketimeHostClock&) = delete;
 
   Result<> ready(const std::filesystem::path& hostExecutable) override;
   Result<> shiftDays(int days) override;
+  void keepShift() override;
+  double followSeconds() const override;
 
   // Makes the planned start read this clock, when it can (the library of its kind is there);
-  // whether it does.
+  // whether it does. Either way the start is marked as Korobo's.
   bool prepare(LaunchPlan& plan);
   // Whether the process reads this clock: started with its control file, the library loaded.
-  bool follows(pid_t pid) const;
+  HostClockUse clockUse(pid_t pid) const;
   // Removes the shared objects libfaketime made for a start of ours that has ended: their
   // maker was the start's first program (Wine's shell script), which never ran its cleanup.
   void forgetStart(pid_t pid) const;
+
+  // The libfaketime of that kind, where there is one.
+  std::optional<std::filesystem::path> library(LibraryKind kind) const;
 
   const std::filesystem::path& controlFile() const { return controlFile_; }
   // The guard of the shift in force, if any (for tests).
@@ -59,10 +69,18 @@ class FaketimeHostClock : public HostClock {
 
  private:
   Result<> write(long long offsetSeconds);
+  // Writes "+0" unless a shift (ours or another Korobo's) is in force; clearTemporaries also
+  // removes what writers that died left beside the file.
+  Result<> putBack(bool clearTemporaries = false);
+  // LD_PRELOAD's entry that loads, in every process, the library of its own kind: libfaketime,
+  // or where there is none of that kind, its C library (loaded anyway), so that the loader has
+  // nothing to complain about. Nothing when it cannot be made.
+  std::optional<std::string> preloadEntry();
 
   FaketimeSetup setup_;
   std::optional<QString> folderError_;
   std::filesystem::path controlFile_;
+  int lockFd_ = -1;  // the lock file, opened for putting the file back
   ClockGuard guard_;
 };
 

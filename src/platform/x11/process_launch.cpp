@@ -123,6 +123,7 @@ Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLooku
   }
   plan.arguments = {plan.program.string(), executable.string()};
   plan.windows32 = kind.machine == kMachineI386;
+  plan.wine = true;
   plan.environment.emplace_back("WINEDEBUG", "-all");
   if (!environment("WINEPREFIX")) {
     if (auto prefix = prefixHolding(executable))

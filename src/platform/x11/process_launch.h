@@ -22,6 +22,8 @@ struct LaunchPlan {
   std::vector<std::string> unset;
   // A 32-bit Windows executable: its Wine processes are 32-bit and load 32-bit libraries.
   bool windows32 = false;
+  // Run through wine: the host's processes are Wine's loader.
+  bool wine = false;
 };
 
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string&)>;

@@ -169,11 +169,12 @@ bool X11HostControl::sendKeysToOwnWindow(const KeySequence& keys) {
   return focusIsOurs() && postToFocusedWidget(keys);
 }
 
-bool X11HostControl::hostFollowsClock(const QString& titlePrefix) {
+HostClockUse X11HostControl::hostClockUse(const QString& titlePrefix) {
   const auto window = windowByTitle(titlePrefix);
-  if (!window) return true;
+  if (!window) return HostClockUse::Follows;
   const auto pid = connection_->windowPid(window->window);
-  return clock_ && pid && *pid > 0 && clock_->follows(static_cast<pid_t>(*pid));
+  if (!clock_ || !pid || *pid <= 0) return HostClockUse::StartedElsewhere;
+  return clock_->clockUse(static_cast<pid_t>(*pid));
 }
 
 bool X11HostControl::hostGone(const QString& titlePrefix) {

@@ -34,7 +34,7 @@ class X11HostControl : public HostControl {
   std::optional<WindowId> waitForNewWindowTitled(const QString& exactTitle,
                                                  const std::vector<WindowId>& before,
                                                  std::chrono::milliseconds timeout) override;
-  bool hostFollowsClock(const QString& titlePrefix) override;
+  HostClockUse hostClockUse(const QString& titlePrefix) override;
 
   // The display connection, shared with the capture back end.
   xlib::Connection& connection() { return *connection_; }

@@ -22,8 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace korobo {
 namespace {
@@ -86,10 +89,11 @@ TEST_F(FaketimeHostClockTest, APrivateFolderHoldsTheFileShiftsAreCalendarDaysAnd
   EXPECT_EQ(content(clock.controlFile()), "+0\n");
   EXPECT_EQ(clock.guardPid(), -1);
   EXPECT_NE(::kill(guard, 0), 0) << "the guard was reaped";
-  // Nothing but the file is left in the folder.
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(setup.runtimeFolder)) ++entries;
-  EXPECT_EQ(entries, 1);
+  // Nothing but the file and its lock is left in the folder.
+  std::set<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(setup.runtimeFolder)) entries.insert(e.path());
+  EXPECT_EQ(entries,
+            std::set<fs::path>({clock.controlFile(), controlLockFile(clock.controlFile())}));
 }
 
 TEST_F(FaketimeHostClockTest, OneFilePerHostFolderTheSameForEveryKoroboOfIt) {
@@ -139,7 +143,7 @@ TEST_F(FaketimeHostClockTest, AFolderThatIsNotOursPrivatelyIsRefusedOrMadePrivat
   EXPECT_TRUE(fs::is_empty(runtime.path() / "elsewhere"));
 }
 
-TEST_F(FaketimeHostClockTest, ReadyNamesTheLibraryToInstallForTheHostsKind) {
+TEST_F(FaketimeHostClockTest, ReadyNamesTheLibraryToInstallForTheHostsKindAndThePackageOnDebian) {
   // An MZ stub whose PE header names the i386 machine.
   QByteArray pe(0x100, '\0');
   pe[0] = 'M';
@@ -151,16 +155,34 @@ TEST_F(FaketimeHostClockTest, ReadyNamesTheLibraryToInstallForTheHostsKind) {
                    "\x7f"
                    "ELF");
   setup.library32 = runtime.path() / "missing32.so";
+  std::ofstream(runtime.path() / "text.so") << "not a library\n";
+  const fs::path root = runtime.path() / "root";
+  fs::create_directories(root / "etc");
+  setup.systemRoot = root;
+  const char* debian = "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n";
+  const char* ubuntu = "NAME=\"Ubuntu\"\nID=ubuntu\nID_LIKE=debian\n";
+  const char* fedora = "NAME=\"Fedora Linux\"\nID=fedora\n";
+  const char* arch = "NAME=\"Arch Linux\"\nID=arch\n";
   const struct {
+    const char* osRelease;
     fs::path library64;
     const char* host;
     const char* says;  // nothing: ready
   } cases[] = {
-      {kLibrary64, "Mimitto20.EXE", nullptr},
-      {runtime.path() / "missing64.so", "Mimitto20.EXE", "sudo apt-get install libfaketime\n"},
-      {kLibrary64, "Host32.EXE", "libfaketime:i386"},
+      {debian, kLibrary64, "Mimitto20.EXE", nullptr},
+      {debian, runtime.path() / "missing64.so", "Mimitto20.EXE",
+       "sudo apt-get install libfaketime\n"},
+      {debian, kLibrary64, "Host32.EXE", "sudo apt-get install libfaketime:i386\n"},
+      {ubuntu, kLibrary64, "Host32.EXE", "sudo apt-get install libfaketime:i386\n"},
+      // Elsewhere the packages have other names: only what is needed.
+      {fedora, kLibrary64, "Host32.EXE", "32 ビット版の libfaketime パッケージ"},
+      {arch, runtime.path() / "missing64.so", "Mimitto20.EXE", "libfaketime パッケージ"},
+      {"", runtime.path() / "missing64.so", "Mimitto20.EXE", "libfaketime パッケージ"},
+      // A file that is no library of the host's kind is none.
+      {debian, runtime.path() / "text.so", "Mimitto20.EXE", "sudo apt-get install libfaketime\n"},
   };
   for (const auto& c : cases) {
+    std::ofstream(root / "etc/os-release") << c.osRelease;
     setup.library64 = c.library64;
     FaketimeHostClock clock(hostFolder.path(), setup);
     const auto ready = clock.ready(hostFolder.file(QString::fromLatin1(c.host)));
@@ -169,18 +191,22 @@ TEST_F(FaketimeHostClockTest, ReadyNamesTheLibraryToInstallForTheHostsKind) {
       continue;
     }
     ASSERT_FALSE(ready) << c.host;
-    EXPECT_TRUE((ready.error().message + u'\n').contains(QString::fromLatin1(c.says)))
-        << ready.error().message.toStdString();
-    // Nor does a start claim the clock then.
+    const QString says = ready.error().message + u'\n';
+    EXPECT_TRUE(says.contains(QString::fromUtf8(c.says))) << says.toStdString();
+    EXPECT_EQ(says.contains(QStringLiteral("apt-get")), std::string(c.says).contains("apt-get"))
+        << says.toStdString();
+    // Nor does a start claim the clock then: it is only marked as Korobo's.
     LaunchPlan plan{"/bin/true", {"/bin/true"}, {}, hostFolder.path(), {}};
     plan.windows32 = std::string(c.host) == "Host32.EXE";
     EXPECT_FALSE(clock.prepare(plan)) << c.host;
-    EXPECT_TRUE(plan.environment.empty()) << c.host;
+    EXPECT_EQ(plan.environment, (std::vector<std::pair<std::string, std::string>>{
+                                    {"KOROBO_HOST_CLOCK", clock.controlFile().string()}}))
+        << c.host;
   }
 }
 
-TEST_F(FaketimeHostClockTest, TheShiftEndsByItselfWhenTheBoundHasPassed) {
-  setup.shiftBound = 300ms;
+TEST_F(FaketimeHostClockTest, TheShiftEndsByItselfWhenTheLeaseHasPassed) {
+  setup.shiftLease = 300ms;
   FaketimeHostClock clock(hostFolder.path(), setup);
   const auto start = Clock::now();
   ASSERT_TRUE(clock.shiftDays(2));
@@ -190,6 +216,96 @@ TEST_F(FaketimeHostClockTest, TheShiftEndsByItselfWhenTheBoundHasPassed) {
   EXPECT_GE(took, 300ms);
   EXPECT_LT(took, 2s);
   EXPECT_TRUE(clock.shiftDays(0));
+}
+
+// A press whose host and desktop are slow lasts longer than any fixed bound: the shift lasts as
+// long as Korobo renews it, and ends a lease after the last renewal.
+TEST_F(FaketimeHostClockTest, TheShiftLastsWhileKoroboRenewsIt) {
+  setup.shiftLease = 300ms;
+  FaketimeHostClock clock(hostFolder.path(), setup);
+  ASSERT_TRUE(clock.shiftDays(2));
+  const std::string ahead = content(clock.controlFile());
+  ASSERT_NE(ahead, "+0\n");
+  // Four leases long, renewed every 50 ms (the file is read at every step as the host would).
+  const auto start = Clock::now();
+  while (Clock::now() - start < 1200ms) {
+    clock.keepShift();
+    ASSERT_EQ(content(clock.controlFile()), ahead)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()
+        << " ms after the shift";
+    std::this_thread::sleep_for(50ms);
+  }
+  clock.keepShift();
+  const auto last = Clock::now();
+  ASSERT_TRUE(waitFor([&] { return content(clock.controlFile()) == "+0\n"; }));
+  const auto took = Clock::now() - last;
+  EXPECT_GE(took, 300ms);
+  EXPECT_LT(took, 2s);
+  // Renewing a shift that has ended brings nothing back.
+  clock.keepShift();
+  EXPECT_EQ(content(clock.controlFile()), "+0\n");
+  EXPECT_TRUE(clock.shiftDays(0));
+}
+
+// Two Korobos of one host folder (a second one started by mistake, say): neither puts the clock
+// back while the other's shift is in force, however it ends.
+TEST_F(FaketimeHostClockTest, AShiftOfAnotherKoroboOfTheSameHostsStaysInForce) {
+  using Step =
+      std::function<void(std::unique_ptr<FaketimeHostClock>&, std::unique_ptr<FaketimeHostClock>&)>;
+  const Step shiftA = [](auto& a, auto&) { ASSERT_TRUE(a->shiftDays(2)); };
+  const Step shiftB = [](auto&, auto& b) { ASSERT_TRUE(b->shiftDays(2)); };
+  const Step backA = [](auto& a, auto&) { ASSERT_TRUE(a->shiftDays(0)); };
+  const Step backB = [](auto&, auto& b) { ASSERT_TRUE(b->shiftDays(0)); };
+  const Step startB = [this](auto&, auto& b) {
+    b = std::make_unique<FaketimeHostClock>(hostFolder.path(), setup);
+  };
+  const Step endA = [](auto& a, auto&) { a.reset(); };
+  const Step guardOfAToldToEnd = [](auto& a, auto&) {
+    const pid_t guard = a->guardPid();
+    ASSERT_GT(guard, 0);
+    ASSERT_EQ(::kill(guard, SIGTERM), 0);
+    ASSERT_TRUE(waitFor([&] { return reaped(guard) || ::kill(guard, 0) != 0; }));
+  };
+  const struct {
+    const char* what;
+    std::vector<std::pair<Step, bool>> steps;  // each step, and whether the clock is ahead after it
+  } cases[] = {
+      {"a second Korobo starts during a shift",
+       {{startB, false},
+        {shiftA, true},
+        {endA, false},
+        {shiftA, true},
+        {startB, true},
+        {backA, false}}},
+      {"both shift, the second ends first",
+       {{startB, false}, {shiftA, true}, {shiftB, true}, {backB, true}, {backA, false}}},
+      {"both shift, the first ends first",
+       {{startB, false}, {shiftA, true}, {shiftB, true}, {backA, true}, {backB, false}}},
+      {"the first ends without a word, its guard puts nothing back",
+       {{startB, false}, {shiftA, true}, {shiftB, true}, {endA, true}, {backB, false}}},
+      {"the first's guard is told to end",
+       {{startB, false},
+        {shiftA, true},
+        {shiftB, true},
+        {guardOfAToldToEnd, true},
+        {backB, false}}},
+  };
+  for (const auto& c : cases) {
+    auto a = std::make_unique<FaketimeHostClock>(hostFolder.path(), setup);
+    std::unique_ptr<FaketimeHostClock> b;
+    const fs::path file = a->controlFile();
+    int n = 0;
+    for (const auto& [step, ahead] : c.steps) {
+      if (!a) a = std::make_unique<FaketimeHostClock>(hostFolder.path(), setup);
+      step(a, b);
+      EXPECT_EQ(content(file) != "+0\n", ahead)
+          << c.what << ", step " << n << ": " << content(file);
+      ++n;
+    }
+    a.reset();
+    b.reset();
+    EXPECT_EQ(content(file), "+0\n") << c.what;
+  }
 }
 
 // Korobo killed during the call-back: a child process shifts the clock and is killed with
@@ -235,47 +351,127 @@ TEST_F(FaketimeHostClockTest, AGuardToldToEndPutsTheClockBackFirst) {
   EXPECT_TRUE(clock.shiftDays(0));
 }
 
-// Programs started by the plan follow the file at once; Wine's server, which every program of
-// a prefix reads the time from, does not.
-TEST_F(FaketimeHostClockTest, StartedProgramsFollowTheFileButWinesServerDoesNot) {
-  FaketimeHostClock clock(hostFolder.path(), setup);
-  // The server's name on a copy of date: libfaketime goes by the program's name.
-  fs::create_symlink("/bin/date", hostFolder.file(QStringLiteral("wineserver64")));
-  hostFolder.write(QStringLiteral("host.sh"),
-                   "#!/bin/sh\n"
-                   "while [ ! -e stop ]; do\n"
-                   "  date +%F > host.tmp && mv host.tmp host\n"
-                   "  ./wineserver64 +%F > server.tmp && mv server.tmp server\n"
-                   "  sleep 0.02\n"
-                   "done\n");
-  const fs::path script = hostFolder.file(QStringLiteral("host.sh"));
-  fs::permissions(script, fs::perms(0755));
-  LaunchPlan plan{script, {script.string()}, {}, hostFolder.path(), {}};
-  ::setenv("FAKETIME", "+5d", 1);  // a fixed time of the user's would win over the file
-  const bool prepared = clock.prepare(plan);
-  auto started = launchDetached(plan);
-  ::unsetenv("FAKETIME");
-  ASSERT_TRUE(prepared);
-  ASSERT_TRUE(started);
-  const auto reads = [&](const char* name, QDate date) {
-    return waitFor([&] {
-      return content(hostFolder.file(QString::fromLatin1(name))) ==
-             date.toString(Qt::ISODate).toStdString() + "\n";
-    });
+// The host started by the plan follows the file within the cache's second; Wine's server, which
+// every program of a prefix reads the time from, and the programs the host starts that are not
+// Wine's (a browser for a link) keep the real clock. libfaketime goes by the name a program was
+// started by: the host here is python under the name of Wine's loader (or of a native host),
+// which reads the clock itself, and the others are date under their names.
+TEST_F(FaketimeHostClockTest, TheHostFollowsTheFileButWinesServerAndItsOtherProgramsDoNot) {
+  if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3 to play the host";
+  const struct {
+    const char* what;
+    const char* hostName;
+    bool wine;
+  } cases[] = {
+      {"a Windows host under Wine", "wine64", true},
+      {"a native host", "Mimitto20.EXE", false},
   };
-  EXPECT_TRUE(reads("host", QDate::currentDate()));
-  EXPECT_TRUE(clock.follows(started->pid()));
-  EXPECT_FALSE(clock.follows(::getpid()));
+  for (const auto& c : cases) {
+    test::TempFolder folder;
+    FaketimeHostClock clock(folder.path(), setup);
+    const fs::path host = folder.file(QString::fromLatin1(c.hostName));
+    fs::create_symlink("/usr/bin/python3", host);
+    for (const char* other : {"wineserver64", "firefox"})
+      fs::create_symlink("/bin/date", folder.file(QString::fromLatin1(other)));
+    const std::string loop =
+        "import datetime, os, subprocess\n"
+        "def put(name, text):\n"
+        "    open(name + '.tmp', 'w').write(text + '\\n')\n"
+        "    os.rename(name + '.tmp', name)\n"
+        "while not os.path.exists('stop'):\n"
+        "    put('host', datetime.date.today().isoformat())\n"
+        "    for other, name in (('./wineserver64', 'server'), ('./firefox', 'browser')):\n"
+        "        put(name, subprocess.run([other, '+%F'], capture_output=True, text=True)"
+        ".stdout.strip())\n"
+        // libfaketime makes python's own sleep fail while the clock is moved: a program's.
+        "    subprocess.run(['sleep', '0.02'])\n";
+    LaunchPlan plan{host, {host.string(), "-c", loop}, {}, folder.path(), {}};
+    plan.wine = c.wine;
+    // A fixed time of the user's would win over the file, and a list of programs to leave out
+    // would make libfaketime refuse to run beside ours.
+    ::setenv("FAKETIME", "+5d", 1);
+    ::setenv("FAKETIME_SKIP_CMDS", "date", 1);
+    const bool prepared = clock.prepare(plan);
+    auto started = launchDetached(plan);
+    ::unsetenv("FAKETIME");
+    ::unsetenv("FAKETIME_SKIP_CMDS");
+    ASSERT_TRUE(prepared) << c.what;
+    ASSERT_TRUE(started) << c.what;
+    const auto reads = [&](const char* name, QDate date) {
+      return waitFor([&] {
+        return content(folder.file(QString::fromLatin1(name))) ==
+               date.toString(Qt::ISODate).toStdString() + "\n";
+      });
+    };
+    const QDate today = QDate::currentDate();
+    EXPECT_TRUE(reads("host", today)) << c.what << ": " << started->errorTail(5);
+    EXPECT_EQ(clock.clockUse(started->pid()), HostClockUse::Follows) << c.what;
+    EXPECT_EQ(clock.clockUse(::getpid()), HostClockUse::StartedElsewhere) << c.what;
 
-  ASSERT_TRUE(clock.shiftDays(2));
-  EXPECT_TRUE(reads("host", QDate::currentDate().addDays(2)));
-  EXPECT_TRUE(reads("server", QDate::currentDate()));
-  ASSERT_TRUE(clock.shiftDays(0));
-  EXPECT_TRUE(reads("host", QDate::currentDate()));
+    ASSERT_TRUE(clock.shiftDays(2));
+    const auto moved = Clock::now();
+    EXPECT_TRUE(reads("host", today.addDays(2))) << c.what;
+    const auto followed = Clock::now() - moved;
+    EXPECT_LE(followed, std::chrono::duration<double>(clock.followSeconds()) + 500ms) << c.what;
+    EXPECT_TRUE(reads("server", today)) << c.what;
+    EXPECT_TRUE(reads("browser", today)) << c.what;
+    ASSERT_TRUE(clock.shiftDays(0));
+    EXPECT_TRUE(reads("host", today)) << c.what;
 
-  hostFolder.write(QStringLiteral("stop"), "");
+    folder.write(QStringLiteral("stop"), "");
+    EXPECT_TRUE(waitFor([&] { return !started->running(); })) << c.what;
+    EXPECT_EQ(started->errorTail(5), "") << c.what;
+    clock.forgetStart(started->pid());
+  }
+}
+
+// A host Korobo started while it could not make it read the clock (libfaketime not installed
+// yet) is told apart from one it did not start.
+TEST_F(FaketimeHostClockTest, AStartWithoutTheClockIsStillKorobos) {
+  setup.library64 = runtime.path() / "missing64.so";
+  FaketimeHostClock clock(hostFolder.path(), setup);
+  LaunchPlan plan{"/bin/sleep", {"/bin/sleep", "30"}, {}, hostFolder.path(), {}};
+  ASSERT_FALSE(clock.prepare(plan));
+  auto started = launchDetached(plan);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(clock.clockUse(started->pid()), HostClockUse::StartedWithout);
+  // Another host folder's Korobo did not start it.
+  test::TempFolder otherHost;
+  const FaketimeHostClock other(otherHost.path(), setup);
+  EXPECT_EQ(other.clockUse(started->pid()), HostClockUse::StartedElsewhere);
+  ::kill(started->pid(), SIGTERM);
   EXPECT_TRUE(waitFor([&] { return !started->running(); }));
-  // The shell made libfaketime's shared objects and ended without removing them.
+}
+
+// With only the 32-bit libfaketime installed (as for the 32-bit host), the 64-bit programs of the
+// start chain (Wine's shell script, its server) load their own C library in its place: the loader
+// has nothing to complain about, and so the user never sees its complaint.
+TEST_F(FaketimeHostClockTest, EveryProcessPreloadsALibraryOfItsOwnKind) {
+  const auto c32 = findCLibrary("/", LibraryKind::I386);
+  const auto c64 = findCLibrary("/", LibraryKind::X86_64);
+  ASSERT_TRUE(c64);
+  if (!c32) GTEST_SKIP() << "no 32-bit C library to stand in for the 32-bit libfaketime";
+  setup.library64 = runtime.path() / "missing64.so";
+  setup.library32 = *c32;
+  FaketimeHostClock clock(hostFolder.path(), setup);
+  LaunchPlan plan{"/bin/sh", {"/bin/sh", "-c", "echo done > ran"}, {}, hostFolder.path(), {}};
+  plan.windows32 = true;
+  ASSERT_TRUE(clock.prepare(plan));
+  std::string preload;
+  for (const auto& [name, value] : plan.environment)
+    if (name == "LD_PRELOAD") preload = value;
+  EXPECT_EQ(preload, (setup.runtimeFolder / "preload/$LIB/libfaketime.so.1").string());
+  // Each value of $LIB leads to a library of the kind the loader of that value runs.
+  for (const auto& [value, kind] : libValueKinds("/")) {
+    const fs::path link = setup.runtimeFolder / "preload" / value / "libfaketime.so.1";
+    EXPECT_EQ(libraryKind(link), kind) << value;
+    EXPECT_EQ(fs::canonical(link), fs::canonical(kind == LibraryKind::I386 ? *c32 : *c64)) << value;
+  }
+  auto started = launchDetached(plan);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(waitFor([&] { return !started->running(); }));
+  EXPECT_EQ(content(hostFolder.file(QStringLiteral("ran"))), "done\n");
+  EXPECT_EQ(started->errorTail(5), "");
   clock.forgetStart(started->pid());
 }
 

@@ -175,6 +175,30 @@ TEST_P(CallBackOnEachHost, AHostStartedOutsideKoroboIsRestartedUnderItsClockWhen
   EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 20s));
 }
 
+// A second Korobo started on the same host folder during a call-back (it starts the host, which
+// hands over to the one running) leaves the first one's shift in force.
+TEST_P(CallBackOnEachHost, ASecondKoroboOfTheHostFolderLeavesTheShiftInForce) {
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const size_t from = folder.hostClockLog().size();
+  ASSERT_TRUE(click(*main, kCallBack, kMainWidth));
+  ASSERT_TRUE(waitUntil([&] { return downKeyOn(from, today.addDays(2)); }, 60s))
+      << folder.hostLog().join(u'\n').toStdString();
+  const int handedOver = folder.hostLog().count(QStringLiteral("already-running"));
+  const auto first = std::move(korobo);
+  ASSERT_TRUE(startKorobo(kMainTitle, /*waitForHost=*/false));
+  // Its start of the host came after its clock was set up.
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("already-running"), handedOver + 1, 30s));
+  const size_t afterSecond = folder.hostClockLog().size();
+  EXPECT_TRUE(waitUntil([&] { return downKeyOn(afterSecond, today.addDays(2)); }, 30s))
+      << "the second Korobo put the host's clock back during the first one's call-back";
+  EXPECT_FALSE(downKeyOn(afterSecond, today)) << "a key of the call-back was read on today's date";
+  ASSERT_TRUE(callBackKeysStopped());
+  // The first one's end of the call-back puts it back.
+  EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 20s));
+  EXPECT_FALSE(first->waitForExit(0ms).has_value());
+}
+
 TEST_P(CallBackOnEachHost, KoroboKilledDuringTheCallBackLeavesNoShiftBehind) {
   auto main = startKorobo();
   ASSERT_TRUE(main);
@@ -192,7 +216,7 @@ TEST_P(CallBackOnEachHost, KoroboKilledDuringTheCallBackLeavesNoShiftBehind) {
   std::cout << "host back in step " << took.count() << " ms after the SIGKILL\n";
 
   // Korobo and its guard killed together: nothing puts the host's clock back until korobo
-  // starts again, which does so before its window shows.
+  // starts again, which puts it back before its window shows (the host follows within a second).
   main = startKorobo();
   ASSERT_TRUE(main);
   from = folder.hostClockLog().size();
@@ -209,7 +233,10 @@ TEST_P(CallBackOnEachHost, KoroboKilledDuringTheCallBackLeavesNoShiftBehind) {
   EXPECT_EQ(hostDateByAKey(), today.addDays(2));
   main = startKorobo();
   ASSERT_TRUE(main);
-  EXPECT_EQ(hostDateByAKey(), today);
+  // The host reads the file again at most a second after the start put it back.
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(waitUntil([&] { return hostDateByAKey() == today; }, 10s));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
 #ifdef KOROBO_E2E_UNDER_WINE

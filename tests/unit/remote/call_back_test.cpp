@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 using namespace korobo;
 using korobo::test::FakePlatform;
@@ -184,30 +186,44 @@ TEST(CallBack, HostReadsTwoDaysAheadThenTheRealDate) {
 TEST(CallBack, ClockThatCannotMoveIsToldBeforeAnythingHappens) {
   Press p;
   p.fp.hostClock.notReady = u"libfaketime がありません"_qs;
-  p.fp.host.hostFollows = false;  // would be asked about, were the clock ready
+  p.fp.host.clockUse = HostClockUse::StartedElsewhere;  // would be asked about, were it ready
   p.run(false);
   EXPECT_EQ(p.fp.log, QStringList({kAsk, u"notify libfaketime がありません"_qs}));
   EXPECT_EQ(p.fp.hostClock.days(), 0);
 }
 
 TEST(CallBack, HostStartedElsewhereIsRestartedUnderTheClockWhenTheUserAgrees) {
-  Press p;
-  p.fp.host.hostFollows = false;
-  p.fp.host.closingChecks = 3;  // the closing host takes a while to be gone
-  p.fp.clock.autoStep = 1.0;
-  p.run(false);
-  const QStringList restart = {kAskRestart, u"activate Mimi"_qs, u"keys %({F4})"_qs};
-  ASSERT_GE(p.fp.log.size(), 6);
-  EXPECT_EQ(p.fp.log.mid(0, 5), QStringList({kAsk}) + restart + QStringList({kAhead}));
-  EXPECT_EQ(p.fp.log.mid(5, kMailCheck.size()), kMailCheck);
-  EXPECT_EQ(p.fp.log.back(), kBack);
-  EXPECT_EQ(p.fp.dialogs.prompts, QStringList({callBackPrompt(), hostRestartPrompt()}));
-  EXPECT_TRUE(p.fp.host.hostFollowsClock(u"Mimi"_qs));
-  // Asked once: the next press finds the host under the clock.
-  p.fp.log.clear();
-  p.run(false);
-  EXPECT_EQ(p.fp.log.count(kAskRestart), 0);
-  EXPECT_EQ(p.fp.log.mid(0, 2), QStringList({kAsk, kAhead}));
+  // The question says why the host that runs does not read the clock.
+  const struct {
+    HostClockUse use;
+    QString firstLine;
+  } cases[] = {
+      {HostClockUse::StartedElsewhere, u"  いまのMimittoは、ころぼの外から起動されています。"_qs},
+      {HostClockUse::StartedWithout,
+       u"  いまのMimittoは、ころぼが libfaketime を使えなかったときに起動したものです。"_qs},
+  };
+  for (const auto& c : cases) {
+    Press p;
+    p.fp.host.clockUse = c.use;
+    p.fp.host.closingChecks = 3;  // the closing host takes a while to be gone
+    p.fp.clock.autoStep = 1.0;
+    p.run(false);
+    const QStringList restart = {kAskRestart, u"activate Mimi"_qs, u"keys %({F4})"_qs};
+    ASSERT_GE(p.fp.log.size(), 6);
+    EXPECT_EQ(p.fp.log.mid(0, 5), QStringList({kAsk}) + restart + QStringList({kAhead}));
+    EXPECT_EQ(p.fp.log.mid(5, kMailCheck.size()), kMailCheck);
+    EXPECT_EQ(p.fp.log.back(), kBack);
+    EXPECT_EQ(p.fp.dialogs.prompts, QStringList({callBackPrompt(), hostRestartPrompt(c.use)}));
+    EXPECT_EQ(hostRestartPrompt(c.use).split(u"\r\n"_qs).value(0), c.firstLine);
+    EXPECT_EQ(p.fp.host.hostClockUse(u"Mimi"_qs), HostClockUse::Follows);
+    // Asked once: the next press finds the host under the clock.
+    p.fp.log.clear();
+    p.run(false);
+    EXPECT_EQ(p.fp.log.count(kAskRestart), 0);
+    EXPECT_EQ(p.fp.log.mid(0, 2), QStringList({kAsk, kAhead}));
+  }
+  EXPECT_NE(hostRestartPrompt(HostClockUse::StartedElsewhere),
+            hostRestartPrompt(HostClockUse::StartedWithout));
 }
 
 TEST(CallBack, HostStartedElsewhereStaysWhenTheRestartDoesNotHappen) {
@@ -229,13 +245,13 @@ TEST(CallBack, HostStartedElsewhereStaysWhenTheRestartDoesNotHappen) {
   };
   for (const auto& c : cases) {
     Press p;
-    p.fp.host.hostFollows = false;
+    p.fp.host.clockUse = HostClockUse::StartedElsewhere;
     p.fp.clock.autoStep = 0.5;
     c.arrange(p);
     p.run(false);
     EXPECT_EQ(p.fp.log, c.log) << c.what;
     EXPECT_EQ(p.fp.hostClock.days(), 0) << c.what;
-    EXPECT_FALSE(p.fp.host.hostFollowsClock(u"Mimi"_qs)) << c.what;
+    EXPECT_EQ(p.fp.host.hostClockUse(u"Mimi"_qs), HostClockUse::StartedElsewhere) << c.what;
   }
 }
 
@@ -264,4 +280,52 @@ TEST(CallBack, DateIsPutBackEvenWhenTheLabelCallbackThrows) {
   EXPECT_EQ(p.fp.log.back(), kBack);
   EXPECT_EQ(p.fp.hostClock.days(), 0);
   EXPECT_FALSE(p.callBack.running());
+}
+
+TEST(CallBack, TheShiftIsRenewedWhileThePressRunsAndNoLonger) {
+  Press p;
+  p.fp.clock.autoStep = 0.37;
+  p.run(true);
+  // Shifted once, put back once; renewed at every key and before the settle wait, so that the
+  // longest stretch without a renewal is the settle wait itself.
+  ASSERT_EQ(p.fp.hostClock.shifted.size(), 2u);
+  const double from = p.fp.hostClock.shifted.front(), to = p.fp.hostClock.shifted.back();
+  std::vector<double> marks = {from};
+  for (const double t : p.fp.hostClock.kept) {
+    EXPECT_GE(t, from);
+    EXPECT_LE(t, to) << "renewed after the shift had ended";
+    marks.push_back(t);
+  }
+  marks.push_back(to);
+  EXPECT_GE(p.fp.hostClock.kept.size(), 20u);
+  double longest = 0.0;
+  for (size_t i = 1; i < marks.size(); ++i) longest = std::max(longest, marks[i] - marks[i - 1]);
+  EXPECT_LE(longest, 2.0 + 1e-9);
+}
+
+TEST(CallBack, TheMailCheckWaitsUntilARunningHostFollowsTheMove) {
+  const struct {
+    const char* what;
+    bool hostRunning;
+    QTime firstKey;  // the fake clock's time at the first key sent (into our own window)
+    QTime end;
+  } cases[] = {
+      // The wait, then the mail check; the loop's reading steps do not move the time of day.
+      {"host running", true, QTime(10, 30, 16, 500), QTime(10, 30, 18, 500)},
+      // A host that starts now reads the moved clock from its start: no wait.
+      {"no host", false, QTime(10, 30, 15), QTime(10, 30, 17)},
+  };
+  for (const auto& c : cases) {
+    Press p;
+    p.fp.hostClock.follow = 1.5;
+    p.fp.host.hostRunning = c.hostRunning;
+    QTime firstKey;
+    p.fp.host.onSend = [&](const KeySequence&) {
+      if (!firstKey.isValid()) firstKey = p.fp.clock.now().time();
+    };
+    p.run(true);
+    EXPECT_EQ(firstKey, c.firstKey) << c.what;
+    EXPECT_EQ(p.fp.clock.now().time(), c.end) << c.what;
+    EXPECT_EQ(p.fp.hostClock.days(), 0) << c.what;
+  }
 }
