@@ -35,8 +35,9 @@ QString memoOf(const QString& name) { return name + QStringLiteral("のメモ");
 // Where a run holds the save (hold_save.cpp) before the kill, and what the files show then.
 struct HoldPoint {
   std::string setting;  // KOROBO_HOLD_SAVE
+  bool memoRenamed;     // the memo file in the new order
+  bool bookRenamed;     // the book in the new order
   bool temporariesLeft;
-  bool outOfStep;  // the memo file in the new order, the book still in the old
   const char* what;
 };
 
@@ -44,9 +45,21 @@ std::vector<HoldPoint> holdPoints() {
   // The memo file is renamed into place before the book.
   const std::string memo = toPath(kMemoFileName).string();
   const std::string book = toPath(kFriendsBookName).string();
-  return {{"before-rename:" + memo, true, false, "both written, nothing renamed"},
-          {"before-rename:" + book, true, true, "the memo file renamed, the book not"},
-          {"after-rename:" + book, false, false, "both renamed, the folder not synced"}};
+  return {{"before-rename:" + memo, false, false, true, "both written, nothing renamed"},
+          {"before-rename:" + book, true, false, true, "the memo file renamed, the book not"},
+          {"after-rename:" + book, true, true, false, "both renamed, the folder not synced"}};
+}
+
+QStringList bookOrder(const QByteArray& book) {
+  QStringList addresses;
+  for (const auto& r : parseBook(book).records) addresses.append(friendFromRecord(r).address);
+  return addresses;
+}
+
+QStringList memoOrder(const QByteArray& memo) {
+  QStringList addresses;
+  for (const auto& r : parseMemoRecords(memo)) addresses.append(r.address);
+  return addresses;
 }
 
 bool stopped(pid_t pid) {
@@ -105,10 +118,37 @@ TEST_F(KoroboTest, SaveKilledAtAnyMomentKeepsEveryFriendsOwnMemo) {
       const HoldPoint& hold = holds[static_cast<std::size_t>(run) % holds.size()];
       SCOPED_TRACE(::testing::Message() << "run " << run << ", held: " << hold.what);
       const ScopedVariable holdAt("KOROBO_HOLD_SAVE", hold.setting);
+      // The save writes the book's order with its first two friends swapped, the memo file in
+      // the same order.
+      const QByteArray memoBefore = folder.read(kMemoFileName);
+      const QStringList orderBefore = bookOrder(folder.read(kFriendsBookName));
+      QStringList orderSaved = orderBefore;
+      orderSaved.swapItemsAt(0, 1);
       const auto main = startKorobo();
       ASSERT_TRUE(main);
-      // The first friend is selected at the start: move it down and save.
+      // The host Korobo started shows its window after its start: a click must not meet it
+      // coming up over Korobo.
+      ASSERT_TRUE(waitUntil([] {
+        const auto host = hostWindow();
+        return host && isViewable(*host);
+      }));
+      // The first friend is selected at the start: move it down (the first two rows of the list
+      // are drawn anew) and save.
+      const auto firstRows = [&] {
+        const auto rect = clientRect(*main);
+        if (!rect || rect->width == 0) return std::optional<std::vector<unsigned long>>();
+        const double tpp = static_cast<double>(kMainWidth) / rect->width;
+        return pixelsOf(*main, static_cast<int>(kFirstFriend.left / tpp),
+                        static_cast<int>(kFirstFriend.top / tpp),
+                        static_cast<int>(kFirstFriend.width / tpp),
+                        static_cast<int>((kSecondFriend.top + kSecondFriend.height) / tpp) -
+                            static_cast<int>(kFirstFriend.top / tpp));
+      };
+      const auto rowsBefore = firstRows();
+      ASSERT_TRUE(rowsBefore);
       ASSERT_TRUE(click(*main, kDown, kMainWidth));
+      ASSERT_TRUE(waitUntil([&] { return firstRows() != rowsBefore; }))
+          << "the list did not change";
       ASSERT_TRUE(click(*main, kSave, kMainWidth));
       // The kill lands inside the save, at the step held.
       ASSERT_TRUE(waitUntil([&] { return stopped(korobo->pid()); }, 10s))
@@ -131,10 +171,16 @@ TEST_F(KoroboTest, SaveKilledAtAnyMomentKeepsEveryFriendsOwnMemo) {
         const FriendEntry e = friendFromRecord(r);
         friends.push_back({e.name, e.address, {}});
       }
+      // Each file as the step held leaves it: old or new, whole.
+      EXPECT_EQ(bookOrder(folder.read(kFriendsBookName)),
+                hold.bookRenamed ? orderSaved : orderBefore);
+      if (hold.memoRenamed)
+        EXPECT_EQ(memoOrder(folder.read(kMemoFileName)), orderSaved);
+      else
+        EXPECT_EQ(folder.read(kMemoFileName), memoBefore);
       bool inStep = true;
       for (std::size_t i = 0; i < friends.size(); ++i)
         inStep = inStep && memoRecords[i].address == friends[i].address;
-      EXPECT_EQ(!inStep, hold.outOfStep);
       outOfStep += inStep ? 0 : 1;
       const QStringList found = matchMemos(memoRecords, friends).memos;
       for (std::size_t i = 0; i < friends.size(); ++i)

@@ -113,6 +113,21 @@ bool hasDarkPixels(unsigned long window, int x, int y, int width, int height) {
   return dark;
 }
 
+std::optional<std::vector<unsigned long>> pixelsOf(unsigned long window, int x, int y, int width,
+                                                   int height) {
+  auto d = open();
+  if (!d) return std::nullopt;
+  XImage* image = XGetImage(d.get(), window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  std::vector<unsigned long> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) pixels.push_back(XGetPixel(image, i, j));
+  XDestroyImage(image);
+  return pixels;
+}
+
 bool isStackedAbove(unsigned long upper, unsigned long lower) {
   auto d = open();
   if (!d) return false;
