@@ -17,7 +17,12 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  pkill -f "$host/Mimitto20.EXE" 2>/dev/null || true
+  # The host Korobo started runs detached: it is ended by its process id, found by its program.
+  local exe
+  exe=$(readlink -f "$host/Mimitto20.EXE")
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$exe" ] && kill "${p#/proc/}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -140,8 +140,11 @@ TEST_P(HostsimTest, ManyKeysInOneStringAreAllHandledWhenSendKeysReturns) {
   EXPECT_EQ(folder.hostLog().count(QStringLiteral("key Down")), 200);
 }
 
-TEST_P(HostsimTest, AClickInAWindowGivesItTheFocusUnderAWindowManager) {
-  if (!session.hasWindowManager()) GTEST_SKIP() << "without one, clicks do not move the focus";
+// Without a window manager no one moves the focus on a click: this case runs with one only.
+class HostsimUnderAWindowManager : public HostsimTest {};
+
+TEST_P(HostsimUnderAWindowManager, AClickInAWindowGivesItTheFocus) {
+  ASSERT_TRUE(session.hasWindowManager());
   startHost();
   ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
   ASSERT_TRUE(keys(QStringLiteral("%(FN)")));
@@ -201,6 +204,8 @@ TEST_P(HostsimTest, StartFailsForAMissingOrNonExecutableFile) {
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, HostsimTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "openbox" : "bare"; });
+INSTANTIATE_TEST_SUITE_P(WindowManager, HostsimUnderAWindowManager, ::testing::Values(true),
+                         [](const auto&) { return "openbox"; });
 
 }  // namespace
 }  // namespace korobo::e2e

@@ -60,8 +60,9 @@ std::vector<pid_t> hostProcessesIn(const fs::path& folder) {
 class Win32HostTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    oldWinePrefix_ = environmentValue("WINEPREFIX");
     if (noWin32Host()) return;
-    // The launcher must find the prefix from the host folder.
+    // The launcher must find the prefix from the host folder; put back at the end.
     ::unsetenv("WINEPREFIX");
     // wineboot shows windows: it gets a display of its own, gone before the tests begin.
     XSession boot(false);
@@ -74,7 +75,10 @@ class Win32HostTest : public ::testing::Test {
     RecordProperty("wine_prefix_creation_ms", std::to_string(prefix_->creationTime().count()));
   }
 
-  static void TearDownTestSuite() { prefix_.reset(); }
+  static void TearDownTestSuite() {
+    prefix_.reset();
+    restoreEnvironment("WINEPREFIX", oldWinePrefix_);
+  }
 
   void SetUp() override {
     if (auto reason = noWin32Host()) GTEST_SKIP() << *reason;
@@ -127,6 +131,7 @@ class Win32HostTest : public ::testing::Test {
   // One prefix for all the tests: making one takes half a minute.
   inline static std::unique_ptr<WinePrefix> prefix_;
   inline static std::string bootError_;
+  inline static std::optional<std::string> oldWinePrefix_;
   XSession session{true};
   std::optional<HostFolder> folder;
   std::unique_ptr<X11HostControl> host;

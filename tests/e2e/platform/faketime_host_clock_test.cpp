@@ -53,6 +53,17 @@ std::string content(const fs::path& file) {
 
 bool reaped(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; }
 
+// However a test ends (through an ASSERT too), a process it started ends with it, with its group
+// when it leads one, and is reaped: ours by us, an orphan once it has been handed to us.
+struct EndAtExit {
+  pid_t pid = -1;
+  ~EndAtExit() {
+    if (pid <= 0 || reaped(pid) || ::kill(pid, 0) != 0) return;
+    ::kill(::getpgid(pid) == pid ? -pid : pid, SIGKILL);
+    waitFor([this] { return reaped(pid) || ::kill(pid, 0) != 0; });
+  }
+};
+
 const fs::path kLibrary64 = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 class FaketimeHostClockTest : public ::testing::Test {
@@ -325,11 +336,13 @@ TEST_F(FaketimeHostClockTest, TheShiftEndsAtOnceWhenKoroboIsKilled) {
     [[maybe_unused]] const ssize_t n = ::write(report[1], &guard, sizeof guard);
     for (;;) ::pause();
   }
+  EndAtExit endGuard, endKorobo{korobo};  // korobo first: the guard ends after it
   ::close(report[1]);
   pid_t guard = -1;
   ASSERT_EQ(::read(report[0], &guard, sizeof guard), static_cast<ssize_t>(sizeof guard));
   ::close(report[0]);
   ASSERT_GT(guard, 0);
+  endGuard.pid = guard;
   ASSERT_NE(content(file), "+0\n");
 
   ASSERT_EQ(::kill(korobo, SIGKILL), 0);
@@ -395,6 +408,7 @@ TEST_F(FaketimeHostClockTest, TheHostFollowsTheFileButWinesServerAndItsOtherProg
     auto started = launchDetached(plan);
     ::unsetenv("FAKETIME");
     ::unsetenv("FAKETIME_SKIP_CMDS");
+    const EndAtExit endHost{started ? started->pid() : -1};
     ASSERT_TRUE(prepared) << c.what;
     ASSERT_TRUE(started) << c.what;
     const auto reads = [&](const char* name, QDate date) {
@@ -433,6 +447,7 @@ TEST_F(FaketimeHostClockTest, AStartWithoutTheClockIsStillKorobos) {
   LaunchPlan plan{"/bin/sleep", {"/bin/sleep", "30"}, {}, hostFolder.path(), {}};
   ASSERT_FALSE(clock.prepare(plan));
   auto started = launchDetached(plan);
+  const EndAtExit endSleep{started ? started->pid() : -1};
   ASSERT_TRUE(started);
   EXPECT_EQ(clock.clockUse(started->pid()), HostClockUse::StartedWithout);
   // Another host folder's Korobo did not start it.

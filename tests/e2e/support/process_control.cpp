@@ -5,11 +5,14 @@
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -51,6 +54,36 @@ bool reapIfEnded(pid_t pid, int* status = nullptr) {
   }
   if (r < 0 && errno == ECHILD) return isZombieOrGone(pid) || ::kill(pid, 0) != 0;
   return false;
+}
+
+// The fields of /proc/<pid>/stat the harness looks at.
+struct ProcessStat {
+  char state = 0;
+  pid_t parent = 0;
+  pid_t group = 0;
+};
+
+std::optional<ProcessStat> statOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string content;
+  if (!std::getline(in, content)) return std::nullopt;
+  const auto close = content.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  ProcessStat stat;
+  long parent = 0, group = 0;
+  if (std::sscanf(content.c_str() + close + 1, " %c %ld %ld", &stat.state, &parent, &group) != 3)
+    return std::nullopt;
+  stat.parent = static_cast<pid_t>(parent);
+  stat.group = static_cast<pid_t>(group);
+  return stat;
+}
+
+// Reaps the ended members of the group that are our children (orphans are: the e2e main makes
+// this process their subreaper); true once no member runs any more.
+bool groupEnded(pid_t group) {
+  while (::waitpid(-group, nullptr, WNOHANG) > 0) {
+  }
+  return processesOfGroup(group).empty();
 }
 
 }  // namespace
@@ -236,12 +269,71 @@ bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout) {
   }
 }
 
+std::vector<pid_t> processesOfGroup(pid_t group) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto stat = statOf(std::stoi(name));
+    if (stat && stat->group == group && stat->state != 'Z') found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+std::vector<pid_t> childrenLeft() {
+  // Ended ones are reaped first: only those still running count.
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  std::vector<pid_t> found;
+  const pid_t self = ::getpid();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto stat = statOf(std::stoi(name));
+    if (stat && stat->parent == self && stat->state != 'Z') found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+std::string describeProcess(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::replace(line.begin(), line.end(), '\0', ' ');
+  return std::to_string(pid) + " " + line;
+}
+
+std::optional<int> waitForChildStatus(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r < 0 || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
 void endProcess(pid_t pid) {
   if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  if (waitForProcessExit(pid, 3s)) return;
-  ::kill(pid, SIGKILL);
-  waitForProcessExit(pid, 3s);
+  // spawnProcess makes each program the leader of a group of its own: what it started (ibus's
+  // engines, the accessibility bus's dbus-daemon) ends with it.
+  const bool leader = ::getpgid(pid) == pid;
+  const auto signal = [&](int number) { ::kill(leader ? -pid : pid, number); };
+  const auto ended = [&](std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const bool done = reapIfEnded(pid) && (!leader || groupEnded(pid));
+      if (done) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(5ms);
+    }
+  };
+  signal(SIGTERM);
+  if (ended(3s)) return;
+  signal(SIGKILL);
+  ended(3s);
 }
 
 }  // namespace korobo::e2e

@@ -87,7 +87,18 @@ std::vector<pid_t> processesIn(const std::filesystem::path& folder);
 // Waits until the process has ended (reaping it when it is our child, as orphans are: the
 // e2e main makes this process their subreaper).
 bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout = 10s);
-// TERM, a short wait, KILL; reaps it when it is our child.
+// The exit status (128 + signal for a signal) of a child of ours once it has ended within the
+// timeout; it is reaped then.
+std::optional<int> waitForChildStatus(pid_t pid, std::chrono::milliseconds timeout);
+// TERM, a short wait, KILL, to the process and, when it leads a group (as every program
+// spawnProcess starts does), to the whole group; reaps what of it is our child.
 void endProcess(pid_t pid);
+// The running (not ended) members of a process group.
+std::vector<pid_t> processesOfGroup(pid_t group);
+// Children of this process that still run, the ended ones reaped: a test that started programs
+// ends with none (orphans are handed to the e2e main).
+std::vector<pid_t> childrenLeft();
+// "<pid> <command line>", for a message.
+std::string describeProcess(pid_t pid);
 
 }  // namespace korobo::e2e

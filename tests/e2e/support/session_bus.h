@@ -2,11 +2,14 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace korobo::e2e {
+
+using namespace std::chrono_literals;
 
 // A D-Bus session bus of the test's own (dbus-daemon --session), so that what the test starts
 // on it (an input method, the accessibility bus) never meets the desktop's. While it lives,
@@ -28,7 +31,9 @@ class SessionBus {
   std::optional<std::string> oldAddress_;
 };
 
-// Runs a program to its end and hands back its output, trimmed; nothing when it failed.
-std::optional<std::string> runToEnd(const std::vector<std::string>& argv);
+// Runs a program to its end and hands back its output, trimmed; nothing when it failed or did
+// not end within the timeout (it is ended then).
+std::optional<std::string> runToEnd(const std::vector<std::string>& argv,
+                                    std::chrono::milliseconds timeout = 30s);
 
 }  // namespace korobo::e2e

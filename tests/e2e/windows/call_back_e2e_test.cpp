@@ -18,6 +18,22 @@ namespace {
 
 const QString kQuestion = QStringLiteral("ころぼからMimittoを起動しなおします");
 
+// Today's date plus some days, read again at each comparison: a date matches when it was right
+// at the test's start or is right now, so that a run across midnight passes.
+struct Today {
+  QDate start = QDate::currentDate();
+  int days = 0;
+  Today addDays(int more) const { return {start, days + more}; }
+  friend bool operator==(QDate date, const Today& today) {
+    return date == today.start.addDays(today.days) ||
+           date == QDate::currentDate().addDays(today.days);
+  }
+  friend std::ostream& operator<<(std::ostream& out, const Today& today) {
+    return out << "today+" << today.days << " ("
+               << today.start.addDays(today.days).toString(Qt::ISODate).toStdString() << ")";
+  }
+};
+
 std::string procFile(pid_t pid, const char* name) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -52,30 +68,27 @@ class CallBackOnEachHost : public KoroboTest, public ::testing::WithParamInterfa
   }
 
   // Whether the host logged a Down key read on that date, from line `from` on.
-  bool downKeyOn(size_t from, QDate date) const {
+  bool downKeyOn(size_t from, Today date) const {
     const auto lines = folder.hostClockLog();
     for (size_t i = from; i < lines.size(); ++i)
       if (lines[i].line == QStringLiteral("key Down") && lines[i].clock.date() == date) return true;
     return false;
   }
 
-  // Waits until the host has logged nothing for a while: the call-back's keys have stopped.
+  // Waits until Korobo has put the host's clock back: the call-back's keys and its settle wait
+  // are over.
   bool callBackKeysStopped() {
-    size_t seen = 0;
-    auto changed = std::chrono::steady_clock::now();
-    return waitUntil(
-        [&] {
-          const size_t now = folder.hostClockLog().size();
-          if (now != seen) {
-            seen = now;
-            changed = std::chrono::steady_clock::now();
-          }
-          return std::chrono::steady_clock::now() - changed > 2500ms;
-        },
-        60s);
+    const auto file = hostClockFile();
+    return file && waitUntil(
+                       [&] {
+                         std::ifstream in(*file);
+                         std::string text;
+                         return std::getline(in, text) && text == "+0";
+                       },
+                       60s);
   }
 
-  QDate today = QDate::currentDate();
+  Today today;
 };
 
 TEST_P(CallBackOnEachHost, KeysReachTheHostWhileOnlyItsClockReadsTwoDaysAhead) {
@@ -140,7 +153,8 @@ TEST_P(CallBackOnEachHost, KeysReachTheHostWhileOnlyItsClockReadsTwoDaysAhead) {
   EXPECT_TRUE(mailCheck);
   EXPECT_GE(downs, 5);
   const QDate system = QDate::currentDate();
-  EXPECT_TRUE(system == today || system == today.addDays(1));  // only midnight may pass
+  // The system's own clock was never moved: only midnight may pass.
+  EXPECT_TRUE(system == today.start || system == today.start.addDays(1));
   EXPECT_FALSE(korobo->waitForExit(0ms).has_value());
 }
 

@@ -51,17 +51,15 @@ TEST_P(KoroboOnEachHost, RemoteButtonsTypeTheHostsShortcuts) {
       {kSnack, {QStringLiteral("key Ctrl+H"), QStringLiteral("command snack")}},
       {kMailCheck,
        {QStringLiteral("key Alt+F"), QStringLiteral("key Alt+M"),
-        QStringLiteral("command mail-check")}},
+        QStringLiteral("command mail-check"), QStringLiteral("mail-counts friends=2")}},
   };
   for (const auto& c : cases) {
     const int from = static_cast<int>(folder.hostLog().size());
     ASSERT_TRUE(click(*main, c.button, kMainWidth));
     ASSERT_TRUE(waitUntil([&] { return hostLogFrom(from).contains(c.keys.last()); }))
         << c.keys.last().toStdString();
-    QStringList got = hostLogFrom(from);
-    got.removeAll(QStringLiteral("key Alt+Down"));  // the preliminary keys
-    got.removeAll(QStringLiteral("mail-counts friends=2"));
-    EXPECT_EQ(got, c.keys);
+    // Unfiltered: the preliminary keys are Korobo's own and never reach the host.
+    EXPECT_EQ(hostLogFrom(from), c.keys);
   }
   // The mail check raised the counts in the friends book.
   EXPECT_TRUE(waitUntil([&] {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace korobo::e2e {
 
@@ -59,6 +60,7 @@ KoroboTest::~KoroboTest() {
   // Whatever runs from the folder ends with it first; then the user's home goes.
   korobo.reset();
   ownFolder.reset();
+  restoreEnvironment("WINEPREFIX", oldWinePrefix_);
   std::error_code ec;
   if (!userHome.empty()) std::filesystem::remove_all(userHome, ec);
   // libfaketime names its shared objects after the process that made them, which removes them
@@ -88,7 +90,8 @@ void KoroboTest::SetUp() {
     if (win32HostExecutable().empty()) GTEST_SKIP() << "no mingw-w64: the Win32 host is not built";
     ASSERT_TRUE(prefix != nullptr) << "the Wine prefix could not be made";
     ASSERT_TRUE(folder.addWin32Host()) << "the Win32 stand-in host is not built";
-    // Korobo finds the prefix from the host's folder, as for a user who never set it.
+    // Korobo finds the prefix from the host's folder, as for a user who never set it; the
+    // destructor puts the variable back.
     ::unsetenv("WINEPREFIX");
   }
   ASSERT_TRUE(folder.addKorobo()) << "korobo is not built";
@@ -160,14 +163,19 @@ bool KoroboTest::click(unsigned long window, const TwipsRect& control, int clien
   const int x = static_cast<int>((control.left + control.width / 2.0) / tpp);
   const int y = static_cast<int>((control.top + control.height / 2.0) / tpp);
   // A host that has just started can still come up over Korobo after that, without the focus
-  // (its window is mapped after its first paint under Wine). A user looks before clicking.
-  waitUntil(
+  // (its window is mapped after its first paint under Wine). A user looks before clicking, and
+  // never clicks what lies over the control.
+  const bool shown = waitUntil(
       [&] {
         if (input.showsAt(window, x, y)) return true;
         (void)input.activate(window);
         return false;
       },
       5s);
+  if (!shown) {
+    ADD_FAILURE() << "the control at " << x << "," << y << " stayed covered";
+    return false;
+  }
   return input.clickAt(window, x, y, button);
 }
 
@@ -183,6 +191,19 @@ QStringList KoroboTest::hostLogFrom(int from) const {
   for (const char* chatter : {"started", "ready", "raised", "already-running"})
     lines.removeAll(QString::fromLatin1(chatter));
   return lines;
+}
+
+std::optional<std::filesystem::path> KoroboTest::hostClockFile() const {
+  std::vector<pid_t> host = processesIn(folder.path());
+  if (prefix) host = prefix->processes();  // the host runs as the Wine loader
+  const std::string name = "FAKETIME_TIMESTAMP_FILE=";
+  for (const pid_t pid : host) {
+    std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::string variable;
+    while (std::getline(environ, variable, '\0'))
+      if (variable.starts_with(name)) return std::filesystem::path(variable.substr(name.size()));
+  }
+  return std::nullopt;
 }
 
 bool KoroboTest::koroboEnds() {

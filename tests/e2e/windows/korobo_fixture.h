@@ -63,6 +63,10 @@ class KoroboTest : public ::testing::Test {
 
   bool koroboEnds();
 
+  // The file through which Korobo sets the host's clock, as the running host was told it;
+  // nothing while no host runs.
+  std::optional<std::filesystem::path> hostClockFile() const;
+
   // Clicks お風呂 as soon as Korobo shows, while the host it started may still be coming up.
   void firstCommandRightAfterTheStart();
 
@@ -85,6 +89,9 @@ class KoroboTest : public ::testing::Test {
   XInput input;
   std::unique_ptr<ChildProcess> korobo;
   std::unique_ptr<X11HostControl> keyboard;  // one for the whole test: it learns who answers
+
+ private:
+  std::optional<std::string> oldWinePrefix_ = environmentValue("WINEPREFIX");
 };
 
 // The tests that matter as much under Wine as with the Qt stand-in run on each host.

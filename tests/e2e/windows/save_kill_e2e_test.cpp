@@ -1,6 +1,6 @@
-// The real korobo killed (SIGKILL) in the middle of saving a reordered friend list: whenever the
-// kill lands, the book and the memo file are each complete, and every friend still finds its own
-// memo after the restart.
+// The real korobo killed (SIGKILL) in the middle of saving a reordered friend list, held at each
+// step where a kill does harm: wherever the kill lands, the book and the memo file are each
+// complete, and every friend still finds its own memo after the restart.
 
 #include "korobo_controls.h"
 #include "korobo_fixture.h"
@@ -8,17 +8,19 @@
 #include "friends/friends_book.h"
 #include "friends/memo_file.h"
 #include "platform/file_replace.h"
+#include "platform/files.h"
 #include "support/book_fixture.h"
 
 #include <QHash>
 
-#include <poll.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <functional>
+#include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korobo::e2e {
 namespace {
@@ -28,59 +30,62 @@ constexpr TwipsRect kSave{120, 3360, 1095, 495};
 constexpr int kFriends = 6;
 constexpr int kRuns = 24;
 
-// New names in a folder as inotify reports them.
-class FolderWatch {
- public:
-  explicit FolderWatch(const std::filesystem::path& folder)
-      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
-  }
-  ~FolderWatch() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderWatch(const FolderWatch&) = delete;
-  FolderWatch& operator=(const FolderWatch&) = delete;
-
-  // Until a name appears (created or renamed to) for which wanted holds.
-  bool waitFor(const std::function<bool(const std::string&)>& wanted,
-               std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    alignas(inotify_event) char buffer[8192];
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-      for (ssize_t at = 0; at < n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && wanted(event->name)) return true;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-  }
-
- private:
-  int fd_;
-};
-
 QString memoOf(const QString& name) { return name + QStringLiteral("のメモ"); }
 
-// Where a run kills the save: when the first temporary name appears, or when the memo file or
-// the book has been renamed into place.
-std::function<bool(const std::string&)> killPoint(int run) {
-  const std::string memo = kMemoFileName.toStdString();
-  const std::string book = kFriendsBookName.toStdString();
-  switch (run % 3) {
-    case 0:
-      return [](const std::string& n) { return n.starts_with(kTemporaryPrefix); };
-    case 1:
-      return [memo](const std::string& n) { return n == memo; };
-    default:
-      return [book](const std::string& n) { return n == book; };
-  }
+// Where a run holds the save (hold_save.cpp) before the kill, and what the files show then.
+struct HoldPoint {
+  std::string setting;  // KOROBO_HOLD_SAVE
+  bool memoRenamed;     // the memo file in the new order
+  bool bookRenamed;     // the book in the new order
+  bool temporariesLeft;
+  const char* what;
+};
+
+std::vector<HoldPoint> holdPoints() {
+  // The memo file is renamed into place before the book.
+  const std::string memo = toPath(kMemoFileName).string();
+  const std::string book = toPath(kFriendsBookName).string();
+  return {{"before-rename:" + memo, false, false, true, "both written, nothing renamed"},
+          {"before-rename:" + book, true, false, true, "the memo file renamed, the book not"},
+          {"after-rename:" + book, true, true, false, "both renamed, the folder not synced"}};
 }
+
+QStringList bookOrder(const QByteArray& book) {
+  QStringList addresses;
+  for (const auto& r : parseBook(book).records) addresses.append(friendFromRecord(r).address);
+  return addresses;
+}
+
+QStringList memoOrder(const QByteArray& memo) {
+  QStringList addresses;
+  for (const auto& r : parseMemoRecords(memo)) addresses.append(r.address);
+  return addresses;
+}
+
+bool stopped(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const auto close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() &&
+         (stat[close + 2] == 'T' || stat[close + 2] == 't');
+}
+
+// Sets an environment variable of this process (and so of korobo) until the end of the scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value)
+      : name_(name), old_(environmentValue(name)) {
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() { restoreEnvironment(name_, old_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 int temporaryFiles(const std::filesystem::path& folder) {
   int n = 0;
@@ -101,42 +106,87 @@ TEST_F(KoroboTest, SaveKilledAtAnyMomentKeepsEveryFriendsOwnMemo) {
   folder.write(kFriendsBookName, writeBook(records));
   folder.write(kMemoFileName, *formatMemoFile(memos));
 
+  // Korobo loads the hold from the folder: the user it may run as can read it there.
+  const std::filesystem::path library = folder.path() / "hold_save.so";
+  ASSERT_TRUE(std::filesystem::copy_file(KOROBO_HOLD_SAVE_LIBRARY, library));
+  const auto holds = holdPoints();
   // How often the kill came in the middle: a temporary file left, or the two files out of step.
   int interrupted = 0, outOfStep = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    SCOPED_TRACE(::testing::Message() << "run " << run);
-    const auto main = startKorobo();
-    ASSERT_TRUE(main);
-    // The first friend is selected at the start: move it down and save.
-    ASSERT_TRUE(click(*main, kDown, kMainWidth));
-    FolderWatch watch(folder.path());
-    ASSERT_TRUE(click(*main, kSave, kMainWidth));
-    ASSERT_TRUE(watch.waitFor(killPoint(run), 5s));
-    ::kill(korobo->pid(), SIGKILL);
-    ASSERT_TRUE(korobo->waitForExit().has_value());
-    ASSERT_TRUE(input.waitForWindowGone(kMainTitle));
-    interrupted += temporaryFiles(folder.path()) > 0 ? 1 : 0;
+  {
+    const ScopedVariable preload("LD_PRELOAD", library.string());
+    for (int run = 0; run < kRuns; ++run) {
+      const HoldPoint& hold = holds[static_cast<std::size_t>(run) % holds.size()];
+      SCOPED_TRACE(::testing::Message() << "run " << run << ", held: " << hold.what);
+      const ScopedVariable holdAt("KOROBO_HOLD_SAVE", hold.setting);
+      // The save writes the book's order with its first two friends swapped, the memo file in
+      // the same order.
+      const QByteArray memoBefore = folder.read(kMemoFileName);
+      const QStringList orderBefore = bookOrder(folder.read(kFriendsBookName));
+      QStringList orderSaved = orderBefore;
+      orderSaved.swapItemsAt(0, 1);
+      const auto main = startKorobo();
+      ASSERT_TRUE(main);
+      // The host Korobo started shows its window after its start: a click must not meet it
+      // coming up over Korobo.
+      ASSERT_TRUE(waitUntil([] {
+        const auto host = hostWindow();
+        return host && isViewable(*host);
+      }));
+      // The first friend is selected at the start: move it down (the first two rows of the list
+      // are drawn anew) and save.
+      const auto firstRows = [&] {
+        const auto rect = clientRect(*main);
+        if (!rect || rect->width == 0) return std::optional<std::vector<unsigned long>>();
+        const double tpp = static_cast<double>(kMainWidth) / rect->width;
+        return pixelsOf(*main, static_cast<int>(kFirstFriend.left / tpp),
+                        static_cast<int>(kFirstFriend.top / tpp),
+                        static_cast<int>(kFirstFriend.width / tpp),
+                        static_cast<int>((kSecondFriend.top + kSecondFriend.height) / tpp) -
+                            static_cast<int>(kFirstFriend.top / tpp));
+      };
+      const auto rowsBefore = firstRows();
+      ASSERT_TRUE(rowsBefore);
+      ASSERT_TRUE(click(*main, kDown, kMainWidth));
+      ASSERT_TRUE(waitUntil([&] { return firstRows() != rowsBefore; }))
+          << "the list did not change";
+      ASSERT_TRUE(click(*main, kSave, kMainWidth));
+      // The kill lands inside the save, at the step held.
+      ASSERT_TRUE(waitUntil([&] { return stopped(korobo->pid()); }, 10s))
+          << "the save was not held";
+      ::kill(korobo->pid(), SIGKILL);
+      ASSERT_TRUE(korobo->waitForExit().has_value());
+      ASSERT_TRUE(input.waitForWindowGone(kMainTitle));
+      const bool temporariesLeft = temporaryFiles(folder.path()) > 0;
+      EXPECT_EQ(temporariesLeft, hold.temporariesLeft);
+      interrupted += temporariesLeft ? 1 : 0;
 
-    // Each file whole; every friend of the book finds its own memo.
-    const BookContents book = parseBook(folder.read(kFriendsBookName));
-    ASSERT_FALSE(book.truncated);
-    ASSERT_EQ(book.records.size(), static_cast<std::size_t>(kFriends));
-    const auto memoRecords = parseMemoRecords(folder.read(kMemoFileName));
-    ASSERT_EQ(memoRecords.size(), static_cast<std::size_t>(kFriends));
-    std::vector<MemoRecord> friends;
-    for (const auto& r : book.records) {
-      const FriendEntry e = friendFromRecord(r);
-      friends.push_back({e.name, e.address, {}});
-    }
-    for (std::size_t i = 0; i < friends.size(); ++i)
-      if (memoRecords[i].address != friends[i].address) {
-        ++outOfStep;
-        break;
+      // Each file whole; every friend of the book finds its own memo.
+      const BookContents book = parseBook(folder.read(kFriendsBookName));
+      ASSERT_FALSE(book.truncated);
+      ASSERT_EQ(book.records.size(), static_cast<std::size_t>(kFriends));
+      const auto memoRecords = parseMemoRecords(folder.read(kMemoFileName));
+      ASSERT_EQ(memoRecords.size(), static_cast<std::size_t>(kFriends));
+      std::vector<MemoRecord> friends;
+      for (const auto& r : book.records) {
+        const FriendEntry e = friendFromRecord(r);
+        friends.push_back({e.name, e.address, {}});
       }
-    const QStringList found = matchMemos(memoRecords, friends).memos;
-    for (std::size_t i = 0; i < friends.size(); ++i)
-      EXPECT_EQ(found[static_cast<qsizetype>(i)], memoOf(friends[i].name))
-          << friends[i].name.toStdString();
+      // Each file as the step held leaves it: old or new, whole.
+      EXPECT_EQ(bookOrder(folder.read(kFriendsBookName)),
+                hold.bookRenamed ? orderSaved : orderBefore);
+      if (hold.memoRenamed)
+        EXPECT_EQ(memoOrder(folder.read(kMemoFileName)), orderSaved);
+      else
+        EXPECT_EQ(folder.read(kMemoFileName), memoBefore);
+      bool inStep = true;
+      for (std::size_t i = 0; i < friends.size(); ++i)
+        inStep = inStep && memoRecords[i].address == friends[i].address;
+      outOfStep += inStep ? 0 : 1;
+      const QStringList found = matchMemos(memoRecords, friends).memos;
+      for (std::size_t i = 0; i < friends.size(); ++i)
+        EXPECT_EQ(found[static_cast<qsizetype>(i)], memoOf(friends[i].name))
+            << friends[i].name.toStdString();
+    }
   }
   std::printf("saves cut short: %d of %d left a temporary file, %d left the files out of step\n",
               interrupted, kRuns, outOfStep);

@@ -13,17 +13,27 @@ namespace korobo::e2e {
 
 namespace {
 
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+
+// Closes the connection, its last errors read, then puts back the handler there was before.
 struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
+  ErrorHandler previous = nullptr;
+  void operator()(Display* d) const {
+    XCloseDisplay(d);
+    XSetErrorHandler(previous);
+  }
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-
-// A window may be gone by the time it is asked about: that is an answer, not a failure.
+// A window may be gone by the time it is asked about: that is an answer, not a failure. Errors
+// are ignored while the connection is open, and only then (the handler is the process's).
 DisplayPtr open() {
-  XSetErrorHandler(ignoreErrors);
-  return DisplayPtr(XOpenDisplay(nullptr));
+  const ErrorHandler previous = XSetErrorHandler(ignoreErrors);
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) XSetErrorHandler(previous);
+  return DisplayPtr(d, DisplayCloser{previous});
 }
 
 // The stacking list, bottom to top, or the root's children in stacking order without one.
@@ -101,6 +111,21 @@ bool hasDarkPixels(unsigned long window, int x, int y, int width, int height) {
   }
   XDestroyImage(image);
   return dark;
+}
+
+std::optional<std::vector<unsigned long>> pixelsOf(unsigned long window, int x, int y, int width,
+                                                   int height) {
+  auto d = open();
+  if (!d) return std::nullopt;
+  XImage* image = XGetImage(d.get(), window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return std::nullopt;
+  std::vector<unsigned long> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i) pixels.push_back(XGetPixel(image, i, j));
+  XDestroyImage(image);
+  return pixels;
 }
 
 bool isStackedAbove(unsigned long upper, unsigned long lower) {

@@ -4,6 +4,7 @@
 // a mouse drag. Plain C++; Xlib stays in the .cpp.
 
 #include <optional>
+#include <vector>
 
 namespace korobo::e2e {
 
@@ -26,6 +27,10 @@ bool isKeptAbove(unsigned long window);
 // Whether the client area holds dark (text-coloured) pixels inside the rectangle: an enabled
 // button's caption, where a disabled one is drawn grey.
 bool hasDarkPixels(unsigned long window, int x, int y, int width, int height);
+
+// The pixels of the client area inside the rectangle, row by row: to see that it was drawn anew.
+std::optional<std::vector<unsigned long>> pixelsOf(unsigned long window, int x, int y, int width,
+                                                   int height);
 
 // Whether upper stands above lower in the window manager's stacking order.
 bool isStackedAbove(unsigned long upper, unsigned long lower);

@@ -21,6 +21,13 @@ class HikiopenTest : public PatcherFixture {
   }
 };
 
+// Written out here, not read from the window: the warning a user must see before the host's
+// program file is changed.
+const QString kBackupWarning = QStringLiteral(
+    "\u3000このプログラムは、Mimitto2001の実行ファイル本体を書き換えるので、この先"
+    "に進む前に、必ずMimitto2001がインストールされているフォルダ全体のバックアップ"
+    "を取っておいて下さい。");
+
 }  // namespace
 
 TEST_F(HikiopenTest, ShowsTheBackupWarning) {
@@ -37,10 +44,7 @@ TEST_F(HikiopenTest, ShowsTheBackupWarning) {
             QStringLiteral("Mimitto2001ver2.06専用の引き出しラベルです。\u3000それぞれの引き出"
                            "しに所定の字数以内で自由な名前を付けられます。"));
   EXPECT_EQ(heading->text(), QStringLiteral("<<重要>>"));
-  EXPECT_EQ(warning->text(),
-            QStringLiteral("\u3000このプログラムは、Mimitto2001の実行ファイル本体を書き換えるので"
-                           "、この先に進む前に、必ずMimitto2001がインストールされているフォルダ全"
-                           "体のバックアップを取っておいて下さい。"));
+  EXPECT_EQ(warning->text(), kBackupWarning);
   EXPECT_EQ(hint->text(),
             QStringLiteral("\u3000バックアップが終わったら、下のボタンを押して下さい。\u3000\u3000"
                            "\u3000自動的にMimitto2001を終了します。"));
@@ -64,7 +68,7 @@ TEST_F(HikiopenTest, AScreenReaderReadsTheWarningAndTheButtonsByTheirTexts) {
   using R = QAccessible::Role;
   test::expectAccessible(w, {{"Label3", R::StaticText, QStringLiteral("引き出しラベルVer0.3.6")},
                              {"Label5", R::StaticText, QStringLiteral("<<重要>>")},
-                             {"Label4", R::StaticText, child<QLabel>(w, "Label4")->text()},
+                             {"Label4", R::StaticText, kBackupWarning},
                              {"Command1", R::Button, QStringLiteral("先へ進む")},
                              {"Command2", R::Button, QStringLiteral("キャンセル")}});
 }

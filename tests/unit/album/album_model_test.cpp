@@ -2,6 +2,7 @@
 
 #include "bmp_fixture.h"
 #include "platform/files.h"
+#include "support/as_ordinary_user.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
 
@@ -16,6 +17,7 @@ namespace korobo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::asOrdinaryUser;
 using test::bmpBytes;
 using test::FakePlatform;
 using test::TempFolder;
@@ -331,24 +333,26 @@ TEST(AlbumModel, AnEntryThatCannotBeDeletedIsReported) {
   EXPECT_EQ(album.caption(), caption(u"2002年12月08日10時30分15秒撮影"));
 }
 
+// Run as an ordinary user: a read-only folder does not stop root.
 TEST(AlbumModel, APictureThatCannotBeDeletedStaysOnShow) {
-  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
-  TempFolder host;
-  fs::create_directory(host.file(QStringLiteral("PICTURE")));
-  host.write(QStringLiteral("PICTURE/") + kOldest, bmpBytes(1, 1, kRed));
-  host.write(QStringLiteral("PICTURE/") + kNewest, bmpBytes(1, 1, kBlue));
-  fs::permissions(host.file(QStringLiteral("PICTURE")),
-                  fs::perms::owner_read | fs::perms::owner_exec);
-  FakePlatform fp(host.path());
-  AlbumModel album(host.path());
-  album.open();
+  asOrdinaryUser([] {
+    TempFolder host;
+    fs::create_directory(host.file(QStringLiteral("PICTURE")));
+    host.write(QStringLiteral("PICTURE/") + kOldest, bmpBytes(1, 1, kRed));
+    host.write(QStringLiteral("PICTURE/") + kNewest, bmpBytes(1, 1, kBlue));
+    fs::permissions(host.file(QStringLiteral("PICTURE")),
+                    fs::perms::owner_read | fs::perms::owner_exec);
+    FakePlatform fp(host.path());
+    AlbumModel album(host.path());
+    album.open();
 
-  const auto result = album.deleteCurrent(fp.dialogs);
+    const auto result = album.deleteCurrent(fp.dialogs);
 
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(album.currentIndex(), 1);
-  EXPECT_EQ(album.caption(), caption(u"2002年12月09日09時00分00秒撮影"));
-  EXPECT_EQ(album.picture().pixel(0, 0), kBlue);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(album.currentIndex(), 1);
+    EXPECT_EQ(album.caption(), caption(u"2002年12月09日09時00分00秒撮影"));
+    EXPECT_EQ(album.picture().pixel(0, 0), kBlue);
+  });
 }
 
 TEST(AlbumModel, AFileRemovedMeanwhileCountsAsDeleted) {

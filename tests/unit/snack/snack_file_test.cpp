@@ -1,6 +1,7 @@
 #include "snack/snack_file.h"
 
 #include "platform/files.h"
+#include "support/as_ordinary_user.h"
 #include "support/temp_folder.h"
 #include "unit/snack/snack_fixture.h"
 
@@ -143,17 +144,19 @@ TEST(WriteSnackFile, RefusesAFileThatBecameTooShortAndLeavesItAlone) {
   EXPECT_EQ(dir.read(QStringLiteral("a.pac")), before);
 }
 
+// Run as an ordinary user: root may write a read-only file.
 TEST(WriteSnackFile, ReportsAFileItMayNotWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
-  TempFolder dir;
-  const QByteArray before = snackFile({});
-  dir.write(QStringLiteral("a.pac"), before);
-  std::filesystem::permissions(dir.file(QStringLiteral("a.pac")),
-                               std::filesystem::perms::owner_read);
-  auto r = writeSnackFile(dir.file(QStringLiteral("a.pac")), QByteArray(2049, '\x5A'));
-  ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().message.contains(QStringLiteral("a.pac")));
-  EXPECT_EQ(dir.read(QStringLiteral("a.pac")), before);
+  asOrdinaryUser([] {
+    TempFolder dir;
+    const QByteArray before = snackFile({});
+    dir.write(QStringLiteral("a.pac"), before);
+    std::filesystem::permissions(dir.file(QStringLiteral("a.pac")),
+                                 std::filesystem::perms::owner_read);
+    auto r = writeSnackFile(dir.file(QStringLiteral("a.pac")), QByteArray(2049, '\x5A'));
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().message.contains(QStringLiteral("a.pac")));
+    EXPECT_EQ(dir.read(QStringLiteral("a.pac")), before);
+  });
 }
 
 }  // namespace
