@@ -29,7 +29,7 @@ cases=(
 )
 if [ -n "${KOROBO_CHECK_CASES:-}" ]; then IFS=: read -r -a cases <<<"$KOROBO_CHECK_CASES"; fi
 
-korobo="$build/src/korobo"
+korobo="$build/src/shell/korobo"
 tests="$build/tests/e2e/windows/korobo_wine_e2e_test"
 host32="$build/hostsim/win32/i686/Mimitto20.EXE"
 for f in "$korobo" "$tests" "$host32"; do
@@ -51,7 +51,7 @@ cp "$host32" "$run/check/host32/"
 cp "$here/guest-checks.sh" "$run/check/"
 printf '%s\n' "${cases[@]}" >"$run/check/cases"
 size_mb=$(($(du -sm "$run/check" | cut -f1) + 64))
-mke2fs -q -t ext4 -d "$run/check" "$run/check.img" "${size_mb}M"
+mke2fs -q -t ext4 -d "$run/check" "$run/check.img" "${size_mb}M" >/dev/null
 
 serial="$run/serial.log"
 qemu_pid=
@@ -66,8 +66,10 @@ trap end_machine EXIT INT TERM
 accel=tcg,thread=multi
 if [ -w /dev/kvm ]; then accel=kvm; fi
 echo "check-32bit: booting the machine ($cpus processors, $memory MiB, $accel); its console: $serial"
-# -snapshot: the cached image is never written; -no-reboot: a panic ends the machine.
-qemu-system-x86_64 -accel "$accel" -cpu max -smp "$cpus" -m "$memory" \
+# snapshot=on: the cached image is never written; -no-reboot: a panic ends the machine. No SMAP:
+# qemu 7.2's emulation checks an iret to user mode as a kernel access to the user's stack, and
+# the kernel then kills the Wine programs, which return to user mode so (Oops 0001).
+qemu-system-x86_64 -accel "$accel" -cpu max,-smap -smp "$cpus" -m "$memory" \
   -kernel "$vm/vmlinuz" -initrd "$vm/initrd.img" \
   -append "root=/dev/vda rw console=ttyS0 panic=1 quiet init=/sbin/korobo-check-init" \
   -drive "file=$vm/root.img,format=raw,if=virtio,snapshot=on" \
@@ -75,9 +77,8 @@ qemu-system-x86_64 -accel "$accel" -cpu max -smp "$cpus" -m "$memory" \
   -nic none -display none -monitor none -serial "file:$serial" -no-reboot &
 qemu_pid=$!
 
-# The console as it comes, the checks' lines only; the machine ends by itself.
-tail -n +1 -F --pid="$qemu_pid" "$serial" 2>/dev/null | grep --line-buffered -E \
-  '^korobo-check:|^\[ *(RUN|OK|FAILED|SKIPPED) *\]|Failure|Expected|Which is|  Actual' &
+# The console as it comes; the machine ends by itself.
+tail -n +1 -F --pid="$qemu_pid" "$serial" 2>/dev/null &
 tail_pid=$!
 deadline=$(($(date +%s) + limit * 60))
 while kill -0 "$qemu_pid" 2>/dev/null; do
@@ -101,10 +102,10 @@ failed=0
 for c in "${cases[@]}"; do
   pattern=${c//./\\.}
   pattern=${pattern//\*/.*}
-  line=$(tr -d '\r' <"$serial" | grep -E "^\[ *(OK|FAILED|SKIPPED) *\] $pattern( |$)" | tail -1 || true)
-  if [[ $line =~ ^\[\ *OK\ *\]\ ([^ ]+)\ \(([0-9]+)\ ms\) ]]; then
+  line=$(tr -d '\r' <"$serial" | grep -E "^\[ *(OK|FAILED|SKIPPED) *\] $pattern([ ,]|$)" | head -1 || true)
+  if [[ $line =~ ^\[\ *OK\ *\]\ ([^ ,]+).*\(([0-9]+)\ ms\)$ ]]; then
     printf '  PASS  %-100s %7.1f s\n' "${BASH_REMATCH[1]}" "$(seconds "${BASH_REMATCH[2]}")"
-  elif [[ $line =~ ^\[\ *(FAILED|SKIPPED)\ *\]\ ([^ ]+)(\ \(([0-9]+)\ ms\))? ]]; then
+  elif [[ $line =~ ^\[\ *(FAILED|SKIPPED)\ *\]\ ([^ ,]+)(.*\(([0-9]+)\ ms\))?$ ]]; then
     printf '  %-5s %-100s %7.1f s\n' "${BASH_REMATCH[1]:0:4}" "${BASH_REMATCH[2]}" \
       "$(seconds "${BASH_REMATCH[4]:-0}")"
     failed=1

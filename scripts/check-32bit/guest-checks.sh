@@ -34,6 +34,9 @@ cases=$(paste -sd: "$check/cases")
 export HOME=/home/korobo USER=korobo LOGNAME=korobo LANG=C.UTF-8 TMPDIR=/tmp
 export KOROBO_EXE=$check/bin/korobo KOROBO_WIN32_HOST_EXE=$check/host32/Mimitto20.EXE
 export KOROBO_HOSTSIM_EXE=
+# Emulated, everything takes several times longer: so may what the tests wait for (wineboot -i
+# alone takes about five minutes here).
+export KOROBO_E2E_TIME_SCALE=${KOROBO_E2E_TIME_SCALE:-4}
 started=$(date +%s)
 say "running: $cases"
 # The ordinary user without a capability, and none to be had (the bounding set is empty).

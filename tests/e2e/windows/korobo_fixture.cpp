@@ -16,9 +16,13 @@ namespace {
 // One prefix for every Win32 test of the program (and one for those that run as the ordinary
 // user): `wineboot -i` takes a while. Made on first use (on that test's display; a prefix is
 // bound to none) and ended with the program.
-WinePrefix* sharedPrefix(const std::optional<RunAs>& owner) {
+std::unique_ptr<WinePrefix>& sharedPrefixSlot(const std::optional<RunAs>& owner) {
   static std::unique_ptr<WinePrefix> ours, users;
-  std::unique_ptr<WinePrefix>& prefix = owner ? users : ours;
+  return owner ? users : ours;
+}
+
+WinePrefix* sharedPrefix(const std::optional<RunAs>& owner) {
+  std::unique_ptr<WinePrefix>& prefix = sharedPrefixSlot(owner);
   if (!prefix && !wineUnavailable()) prefix = std::make_unique<WinePrefix>(owner);
   return prefix && prefix->ok() ? prefix.get() : nullptr;
 }
@@ -86,7 +90,10 @@ void KoroboTest::SetUp() {
   } else {
     if (const auto why = wineUnavailable()) GTEST_SKIP() << "Wine cannot run here: " << *why;
     if (win32HostExecutable().empty()) GTEST_SKIP() << "no mingw-w64: the Win32 host is not built";
-    ASSERT_TRUE(prefix != nullptr) << "the Wine prefix could not be made";
+    const WinePrefix* tried =
+        hostKind == HostKind::Win32 ? sharedPrefixSlot(user).get() : ownPrefix.get();
+    ASSERT_TRUE(prefix != nullptr) << "the Wine prefix could not be made: "
+                                   << (tried ? tried->error() : std::string("not tried"));
     ASSERT_TRUE(folder.addWin32Host()) << "the Win32 stand-in host is not built";
     // Korobo finds the prefix from the host's folder, as for a user who never set it.
     ::unsetenv("WINEPREFIX");
