@@ -39,11 +39,18 @@ export KOROBO_HOSTSIM_EXE=
 export KOROBO_E2E_TIME_SCALE=${KOROBO_E2E_TIME_SCALE:-4}
 started=$(date +%s)
 say "running: $cases"
+# What runs, now and then: where a case waits in vain, this tells for what.
+(while sleep 60; do
+  say "at $(cut -d' ' -f1 /proc/uptime) s:"
+  ps -u korobo -o pid=,etime=,time=,args= | cut -c1-150
+done) &
+watcher=$!
 # The ordinary user without a capability, and none to be had (the bounding set is empty).
 timeout --kill-after=30 "${KOROBO_CHECK_TIMEOUT:-3000}" \
   setpriv --reuid=korobo --regid=korobo --init-groups --bounding-set=-all --inh-caps=-all -- \
   "$check/bin/korobo_wine_e2e_test" --gtest_filter="$cases" --gtest_color=no 2>&1
 status=$?
+kill "$watcher"
 say "tests ended with $status after $(($(date +%s) - started)) s"
 
 # Every process the tests started has ended with them.

@@ -147,11 +147,21 @@ std::optional<unsigned long> KoroboTest::startKorobo(const std::string& title, b
     korobo = std::make_unique<ChildProcess>(folder.file(QStringLiteral("korobo")),
                                             std::vector<std::string>{}, true);
   }
-  if (!korobo->started()) return std::nullopt;
+  if (!korobo->started()) {
+    ADD_FAILURE() << "korobo did not start";
+    return std::nullopt;
+  }
   const auto window = input.waitForWindow(title);
-  if (!window) return std::nullopt;
+  if (!window) {
+    ADD_FAILURE() << "no window titled " << title;
+    return std::nullopt;
+  }
   // A host under Wine takes longer to come up (its prefix's server may be starting).
-  if (waitForHost && !folder.waitForHostLog(QStringLiteral("ready"), 1, 30s)) return std::nullopt;
+  if (waitForHost && !folder.waitForHostLog(QStringLiteral("ready"), 1, 30s)) {
+    ADD_FAILURE() << "the host did not get ready; its log:\n"
+                  << folder.hostLog().join(u'\n').toStdString();
+    return std::nullopt;
+  }
   // The window is shown; wait until it takes input where the test will click.
   if (!waitUntil([&] { return clientRect(*window).has_value(); })) return std::nullopt;
   return window;
