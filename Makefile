@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build demo test format bench clean install uninstall
+.PHONY: deps configure build demo test check-32bit format bench clean install uninstall
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,6 +19,12 @@ demo: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The tests under Wine against the 32-bit stand-in host, in an emulated machine (README).
+check-32bit: configure
+	@bash scripts/install-deps.sh check-32bit
+	@cmake --build $(BUILD) -j$(JOBS) --target korobo korobo_wine_e2e_test hostsim_win32_exe32
+	@bash scripts/check-32bit/check-32bit.sh $(BUILD)
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKOROBO_BUILD_BENCH=ON >/dev/null

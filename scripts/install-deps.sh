@@ -17,9 +17,14 @@ packages=(
   qt6-base-private-dev
   at-spi2-core python3-pyatspi
 )
-# The Win32 stand-in host and Wine for the tests under Wine. Where they cannot be installed the
-# build goes on without the Win32 host and those tests skip, saying why.
-wine_packages=(wine wine64 g++-mingw-w64-x86-64)
+# make check-32bit also builds and boots an emulated machine.
+if [ "${1:-}" = check-32bit ]; then
+  packages+=(qemu-system-x86 debootstrap e2fsprogs)
+fi
+# The Win32 stand-in host (64-bit, and 32-bit for make check-32bit) and Wine for the tests under
+# Wine. Where they cannot be installed the build goes on without the Win32 host and those tests
+# skip, saying why.
+wine_packages=(wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686)
 
 missing_of() {
   for p in "$@"; do

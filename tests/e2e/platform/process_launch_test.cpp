@@ -137,6 +137,28 @@ TEST_F(ProcessLaunchTest, A32BitHostNeedsA32BitWine) {
   EXPECT_FALSE(isWindows32Executable(folder.file(QStringLiteral("host64.EXE"))));
 }
 
+// The stand-ins as built (cross-compiled, then padded like host version 2.06): each is started as
+// the Windows program of its kind, the 32-bit one as the real host is.
+TEST_F(ProcessLaunchTest, TheBuiltStandInsStartAsWindowsProgramsOfTheirKind) {
+  const struct {
+    const char* built;
+    bool windows32;
+  } standIns[] = {{KOROBO_WIN32_HOST_EXE_BUILT, false}, {KOROBO_WIN32_HOST32_EXE_BUILT, true}};
+  const fs::path marker = folder.file(QStringLiteral("wine32-loader"));
+  folder.write(QStringLiteral("wine32-loader"), "");
+  int tried = 0;
+  for (const auto& s : standIns) {
+    if (*s.built == '\0') continue;
+    ++tried;
+    const auto plan = planLaunch(s.built, environment({}), wine, {marker});
+    ASSERT_TRUE(plan) << s.built;
+    EXPECT_EQ(plan->program, folder.file(QStringLiteral("wine"))) << s.built;
+    EXPECT_EQ(plan->windows32, s.windows32) << s.built;
+    EXPECT_EQ(isWindows32Executable(s.built), s.windows32) << s.built;
+  }
+  if (tried == 0) GTEST_SKIP() << "no mingw-w64 cross compiler: no Win32 stand-in is built";
+}
+
 TEST_F(ProcessLaunchTest, MissingRelativeOrFolderTargetsFail) {
   EXPECT_FALSE(planLaunch(folder.file(QStringLiteral("none.EXE")), environment({}), wine));
   EXPECT_FALSE(planLaunch("Mimitto20.EXE", environment({}), wine));

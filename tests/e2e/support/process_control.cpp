@@ -1,5 +1,7 @@
 #include "process_control.h"
 
+#include "wait.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -228,7 +230,7 @@ std::string ChildProcess::output() {
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
   if (status_ || pid_ <= 0) return status_;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + onThisMachine(timeout);
   for (;;) {
     int status = 0;
     const pid_t r = ::waitpid(pid_, &status, WNOHANG);
@@ -261,7 +263,7 @@ std::vector<pid_t> processesIn(const fs::path& folder) {
 }
 
 bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + onThisMachine(timeout);
   for (;;) {
     if (reapIfEnded(pid)) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;

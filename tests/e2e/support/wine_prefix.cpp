@@ -45,7 +45,7 @@ pid_t spawn(const std::vector<std::string>& arguments,
 }
 
 std::optional<int> waitForStatus(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
+  const auto deadline = Clock::now() + onThisMachine(timeout);
   for (;;) {
     int status = 0;
     const pid_t r = ::waitpid(pid, &status, WNOHANG);

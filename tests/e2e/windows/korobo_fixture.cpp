@@ -17,9 +17,13 @@ namespace {
 // One prefix for every Win32 test of the program (and one for those that run as the ordinary
 // user): `wineboot -i` takes a while. Made on first use (on that test's display; a prefix is
 // bound to none) and ended with the program.
-WinePrefix* sharedPrefix(const std::optional<RunAs>& owner) {
+std::unique_ptr<WinePrefix>& sharedPrefixSlot(const std::optional<RunAs>& owner) {
   static std::unique_ptr<WinePrefix> ours, users;
-  std::unique_ptr<WinePrefix>& prefix = owner ? users : ours;
+  return owner ? users : ours;
+}
+
+WinePrefix* sharedPrefix(const std::optional<RunAs>& owner) {
+  std::unique_ptr<WinePrefix>& prefix = sharedPrefixSlot(owner);
   if (!prefix && !wineUnavailable()) prefix = std::make_unique<WinePrefix>(owner);
   return prefix && prefix->ok() ? prefix.get() : nullptr;
 }
@@ -88,7 +92,10 @@ void KoroboTest::SetUp() {
   } else {
     if (const auto why = wineUnavailable()) GTEST_SKIP() << "Wine cannot run here: " << *why;
     if (win32HostExecutable().empty()) GTEST_SKIP() << "no mingw-w64: the Win32 host is not built";
-    ASSERT_TRUE(prefix != nullptr) << "the Wine prefix could not be made";
+    const WinePrefix* tried =
+        hostKind == HostKind::Win32 ? sharedPrefixSlot(user).get() : ownPrefix.get();
+    ASSERT_TRUE(prefix != nullptr) << "the Wine prefix could not be made: "
+                                   << (tried ? tried->error() : std::string("not tried"));
     ASSERT_TRUE(folder.addWin32Host()) << "the Win32 stand-in host is not built";
     // Korobo finds the prefix from the host's folder, as for a user who never set it; the
     // destructor puts the variable back.
@@ -143,11 +150,21 @@ std::optional<unsigned long> KoroboTest::startKorobo(const std::string& title, b
     korobo = std::make_unique<ChildProcess>(folder.file(QStringLiteral("korobo")),
                                             std::vector<std::string>{}, true);
   }
-  if (!korobo->started()) return std::nullopt;
+  if (!korobo->started()) {
+    ADD_FAILURE() << "korobo did not start";
+    return std::nullopt;
+  }
   const auto window = input.waitForWindow(title);
-  if (!window) return std::nullopt;
+  if (!window) {
+    ADD_FAILURE() << "no window titled " << title;
+    return std::nullopt;
+  }
   // A host under Wine takes longer to come up (its prefix's server may be starting).
-  if (waitForHost && !folder.waitForHostLog(QStringLiteral("ready"), 1, 30s)) return std::nullopt;
+  if (waitForHost && !folder.waitForHostLog(QStringLiteral("ready"), 1, 30s)) {
+    ADD_FAILURE() << "the host did not get ready; its log:\n"
+                  << folder.hostLog().join(u'\n').toStdString();
+    return std::nullopt;
+  }
   // The window is shown; wait until it takes input where the test will click.
   if (!waitUntil([&] { return clientRect(*window).has_value(); })) return std::nullopt;
   return window;

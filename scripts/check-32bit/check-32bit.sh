@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# make check-32bit: the end-to-end tests under Wine against the 32-bit stand-in host, in an
+# emulated x86-64 machine (these machines' kernel refuses 32-bit programs; the emulated one
+# runs Debian's own kernel, which does not). Builds the machine's image once (cached in
+# <build>/vm-32bit), boots it with qemu, prints each case's result and time, and exits
+# non-zero when any case fails or did not run.
+#   check-32bit.sh <build folder>
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(realpath "${1:-build}")
+vm="$build/vm-32bit"
+cpus=${KOROBO_VM_CPUS:-2}
+memory=${KOROBO_VM_MEMORY:-4096}
+# Minutes the machine may take from its start to its end.
+limit=${KOROBO_VM_MINUTES:-50}
+
+# The cases: Korobo starts the host, a remote command, mail to a friend on a us and on a jp106
+# keyboard, the call-back with the host's own clock, the snack editor's restart, a picture of
+# the host's window.
+cases=(
+  'Host/KoroboOnEachHost.TheFirstCommandRightAfterTheStartWaitsForTheHostsWindow/*'
+  'Host/KoroboOnEachHost.RemoteButtonsTypeTheHostsShortcuts/*'
+  'Host/KoroboOnTheUsersKeyboard.ExactOnAUsKeyboardWithCapsLockOn/*'
+  'Host/KoroboOnTheUsersKeyboard.ExactOnAJapaneseKeyboard/*'
+  'Host/CallBackOnEachHost.KeysReachTheHostWhileOnlyItsClockReadsTwoDaysAhead/*'
+  'Host/KoroboOnEachHost.LeavingTheSnackEditorRestartsAHostThatTakesItsTimeToClose/*'
+  'Host/KoroboOnEachHost.PictureOfTheHostIsAsLargeAsItsFrame/*'
+)
+if [ -n "${KOROBO_CHECK_CASES:-}" ]; then IFS=: read -r -a cases <<<"$KOROBO_CHECK_CASES"; fi
+
+korobo="$build/src/shell/korobo"
+tests="$build/tests/e2e/windows/korobo_wine_e2e_test"
+host32="$build/hostsim/win32/i686/Mimitto20.EXE"
+for f in "$korobo" "$tests" "$host32"; do
+  [ -f "$f" ] || { echo "check-32bit: $f is not built" >&2; exit 2; }
+done
+command -v qemu-system-x86_64 >/dev/null ||
+  { echo "check-32bit: qemu-system-x86_64 is missing (Debian package qemu-system-x86)" >&2; exit 2; }
+
+t0=$(date +%s)
+bash "$here/build-image.sh" "$vm"
+t1=$(date +%s)
+
+# The second disk: the programs under test and the checks, made afresh for every run.
+run="$vm/run"
+rm -rf "$run"
+mkdir -p "$run/check/bin" "$run/check/host32"
+cp "$korobo" "$tests" "$run/check/bin/"
+cp "$host32" "$run/check/host32/"
+cp "$here/guest-checks.sh" "$run/check/"
+printf '%s\n' "${cases[@]}" >"$run/check/cases"
+size_mb=$(($(du -sm "$run/check" | cut -f1) + 64))
+mke2fs -q -t ext4 -d "$run/check" "$run/check.img" "${size_mb}M" >/dev/null
+
+serial="$run/serial.log"
+qemu_pid=
+end_machine() {
+  if [ -n "$qemu_pid" ] && kill -0 "$qemu_pid" 2>/dev/null; then
+    kill "$qemu_pid" 2>/dev/null || true
+    wait "$qemu_pid" 2>/dev/null || true
+  fi
+}
+trap end_machine EXIT INT TERM
+
+accel=tcg,thread=multi
+if [ -w /dev/kvm ]; then accel=kvm; fi
+echo "check-32bit: booting the machine ($cpus processors, $memory MiB, $accel); its console: $serial"
+# snapshot=on: the cached image is never written; -no-reboot: a panic ends the machine. No SMAP:
+# qemu 7.2's emulation checks an iret to user mode as a kernel access to the user's stack, and
+# the kernel then kills the Wine programs, which return to user mode so (Oops 0001).
+qemu-system-x86_64 -accel "$accel" -cpu max,-smap -smp "$cpus" -m "$memory" \
+  -kernel "$vm/vmlinuz" -initrd "$vm/initrd.img" \
+  -append "root=/dev/vda rw console=ttyS0 panic=1 quiet init=/sbin/korobo-check-init" \
+  -drive "file=$vm/root.img,format=raw,if=virtio,snapshot=on" \
+  -drive "file=$run/check.img,format=raw,if=virtio,readonly=on" \
+  -nic none -display none -monitor none -serial "file:$serial" -no-reboot &
+qemu_pid=$!
+
+# The console as it comes; the machine ends by itself.
+tail -n +1 -F --pid="$qemu_pid" "$serial" 2>/dev/null &
+tail_pid=$!
+deadline=$(($(date +%s) + limit * 60))
+while kill -0 "$qemu_pid" 2>/dev/null; do
+  if [ "$(date +%s)" -gt "$deadline" ]; then
+    echo "check-32bit: the machine did not end within $limit minutes" >&2
+    end_machine
+    break
+  fi
+  sleep 2
+done
+wait "$qemu_pid" 2>/dev/null || true
+qemu_pid=
+wait "$tail_pid" 2>/dev/null || true
+t2=$(date +%s)
+
+# Each case's result and time, from GoogleTest's own lines.
+echo
+echo "check-32bit: results (32-bit stand-in host under 32-bit Wine)"
+seconds() { awk -v ms="$1" 'BEGIN { printf "%.1f", ms / 1000 }'; }
+failed=0
+for c in "${cases[@]}"; do
+  pattern=${c//./\\.}
+  pattern=${pattern//\*/.*}
+  line=$(tr -d '\r' <"$serial" | grep -E "^\[ *(OK|FAILED|SKIPPED) *\] $pattern([ ,]|$)" | head -1 || true)
+  if [[ $line =~ ^\[\ *OK\ *\]\ ([^ ,]+).*\(([0-9]+)\ ms\)$ ]]; then
+    printf '  PASS  %-100s %7.1f s\n' "${BASH_REMATCH[1]}" "$(seconds "${BASH_REMATCH[2]}")"
+  elif [[ $line =~ ^\[\ *(FAILED|SKIPPED)\ *\]\ ([^ ,]+)(.*\(([0-9]+)\ ms\))?$ ]]; then
+    printf '  %-5s %-100s %7.1f s\n' "${BASH_REMATCH[1]:0:4}" "${BASH_REMATCH[2]}" \
+      "$(seconds "${BASH_REMATCH[4]:-0}")"
+    failed=1
+  else
+    printf '  NOT RUN %s\n' "$c"
+    failed=1
+  fi
+done
+exit_line=$(tr -d '\r' <"$serial" | grep -E '^korobo-check: exit [0-9]+' | tail -1 || true)
+guest_status=${exit_line##* }
+if [ -z "$exit_line" ] || [ "$guest_status" != 0 ]; then
+  echo "check-32bit: the machine's checks ended with ${guest_status:-no status} (see $serial)"
+  failed=1
+fi
+echo "check-32bit: image $((t1 - t0)) s, machine (boot, Wine prefix, cases) $((t2 - t1)) s"
+exit "$failed"
