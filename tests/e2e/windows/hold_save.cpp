@@ -2,7 +2,8 @@
 // save, so that the test's kill lands there and nowhere else. KOROBO_HOLD_SAVE says where:
 //   before-rename:<name>  just before the new file is renamed over <name>
 //   after-rename:<name>   when the folder is synced after that rename (the save's last step)
-// The process is held once; it is meant to be killed there.
+// Only while the file KOROBO_HOLD_SAVE_ARMED names exists: the test's own save, not one Korobo
+// makes by itself at its start. The process is held once; it is meant to be killed there.
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -17,8 +18,10 @@ namespace {
 bool held = false;
 bool renamedOver = false;
 
-// The name the setting names after its prefix, when it begins with that prefix.
+// The name the setting names after its prefix, when it begins with that prefix and is armed.
 const char* nameAfter(const char* prefix) {
+  const char* armed = std::getenv("KOROBO_HOLD_SAVE_ARMED");
+  if (!armed || ::access(armed, F_OK) != 0) return nullptr;
   const char* setting = std::getenv("KOROBO_HOLD_SAVE");
   const std::size_t length = std::strlen(prefix);
   return setting && std::strncmp(setting, prefix, length) == 0 ? setting + length : nullptr;

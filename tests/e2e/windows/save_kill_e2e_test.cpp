@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korobo::e2e {
@@ -118,6 +119,10 @@ TEST_F(KoroboTest, SaveKilledAtAnyMomentKeepsEveryFriendsOwnMemo) {
       const HoldPoint& hold = holds[static_cast<std::size_t>(run) % holds.size()];
       SCOPED_TRACE(::testing::Message() << "run " << run << ", held: " << hold.what);
       const ScopedVariable holdAt("KOROBO_HOLD_SAVE", hold.setting);
+      // Armed for the save the test asks for only: a start after a kill may save by itself.
+      const std::filesystem::path armed = folder.path() / "hold-armed";
+      std::filesystem::remove(armed);
+      const ScopedVariable armedBy("KOROBO_HOLD_SAVE_ARMED", armed.string());
       // The save writes the book's order with its first two friends swapped, the memo file in
       // the same order.
       const QByteArray memoBefore = folder.read(kMemoFileName);
@@ -132,8 +137,7 @@ TEST_F(KoroboTest, SaveKilledAtAnyMomentKeepsEveryFriendsOwnMemo) {
         const auto host = hostWindow();
         return host && isViewable(*host);
       }));
-      // The first friend is selected at the start: move it down (the first two rows of the list
-      // are drawn anew) and save.
+      // Move the first friend down (the first two rows of the list are drawn anew) and save.
       const auto firstRows = [&] {
         const auto rect = clientRect(*main);
         if (!rect || rect->width == 0) return std::optional<std::vector<unsigned long>>();
@@ -144,11 +148,21 @@ TEST_F(KoroboTest, SaveKilledAtAnyMomentKeepsEveryFriendsOwnMemo) {
                         static_cast<int>((kSecondFriend.top + kSecondFriend.height) / tpp) -
                             static_cast<int>(kFirstFriend.top / tpp));
       };
-      const auto rowsBefore = firstRows();
-      ASSERT_TRUE(rowsBefore);
+      // Selected by a click first: the window is active then, so that the rows are drawn in the
+      // colours they keep, and only the move changes them.
+      ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
+      std::optional<std::vector<unsigned long>> rowsBefore;
+      ASSERT_TRUE(waitUntil([&] {
+        const auto now = firstRows();
+        const bool settled = now && now == rowsBefore;
+        rowsBefore = now;
+        if (!settled) std::this_thread::sleep_for(100ms);
+        return settled;
+      })) << "the list kept changing";
       ASSERT_TRUE(click(*main, kDown, kMainWidth));
       ASSERT_TRUE(waitUntil([&] { return firstRows() != rowsBefore; }))
           << "the list did not change";
+      folder.write(QStringLiteral("hold-armed"), "");
       ASSERT_TRUE(click(*main, kSave, kMainWidth));
       // The kill lands inside the save, at the step held.
       ASSERT_TRUE(waitUntil([&] { return stopped(korobo->pid()); }, 10s))
