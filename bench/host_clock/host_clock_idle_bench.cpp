@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -51,7 +52,7 @@ const char* name(Setting s) {
   return "";
 }
 
-[[noreturn]] void fail(const std::string& what) {
+[[noreturn]] void stop(const std::string& what) {
   std::fprintf(stderr, "host_clock_idle_bench: %s\n", what.c_str());
   std::exit(1);
 }
@@ -72,10 +73,10 @@ LaunchPlan planFor(const std::filesystem::path& executable, Setting setting,
         return std::nullopt;
       },
       defaultWineLocations());
-  if (!plan) fail(plan.error().message.toStdString());
+  if (!plan) stop(plan.error().message.toStdString());
   for (const auto& e : extra) plan->environment.push_back(e);
   if (setting == Setting::Without) return *plan;
-  if (!clock.prepare(*plan)) fail("libfaketime is not installed for this host");
+  if (!clock.prepare(*plan)) stop("libfaketime is not installed for this host");
   if (setting == Setting::EveryReading) {
     std::erase_if(plan->environment, [](const auto& e) {
       return e.first == "FAKETIME_CACHE_DURATION" || e.first == "FAKETIME_ONLY_CMDS";
@@ -87,15 +88,24 @@ LaunchPlan planFor(const std::filesystem::path& executable, Setting setting,
 }
 
 // CPU seconds the processes used over the interval, counting those alive at both ends.
+// A process that has just ended may fail the read of its stat file.
+std::optional<long long> ticks(pid_t pid) {
+  try {
+    return bench::cpuTicks(pid);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 double cpuOver(const std::function<std::vector<pid_t>()>& processes,
                std::chrono::seconds interval) {
   std::map<pid_t, long long> before;
   for (const pid_t pid : processes())
-    if (auto t = bench::cpuTicks(pid)) before[pid] = *t;
+    if (auto t = ticks(pid)) before[pid] = *t;
   std::this_thread::sleep_for(interval);
   long long used = 0;
   for (const auto& [pid, t] : before)
-    if (auto now = bench::cpuTicks(pid)) used += *now - t;
+    if (auto now = ticks(pid)) used += *now - t;
   return static_cast<double>(used) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
@@ -119,11 +129,12 @@ void report(const char* host, const std::map<Setting, std::vector<double>>& resu
 int main(int argc, char** argv) {
   const auto interval = std::chrono::seconds(argc > 1 ? std::max(5, std::atoi(argv[1])) : 30);
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   // Wine's processes outlive the shell script that started them: they are handed to us.
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   ::unsetenv("WINEPREFIX");
   XSession session(true);
-  if (!session.ok()) fail(session.error());
+  if (!session.ok()) stop(session.error());
   test::TempFolder runtime;
   FaketimeSetup setup;
   setup.runtimeFolder = runtime.path() / "korobo";
@@ -135,7 +146,7 @@ int main(int argc, char** argv) {
   // The Qt stand-in: one process.
   {
     HostFolder folder;
-    if (!folder.addHost()) fail("cannot copy the Qt stand-in host");
+    if (!folder.addHost()) stop("cannot copy the Qt stand-in host");
     FaketimeHostClock clock(folder.path(), setup);
     std::map<Setting, std::vector<double>> results;
     for (int round = 0; round < rounds; ++round) {
@@ -143,9 +154,9 @@ int main(int argc, char** argv) {
         const int ready = folder.hostLog().count(QStringLiteral("ready"));
         auto host =
             launchDetached(planFor(folder.file(QStringLiteral("Mimitto20.EXE")), s, clock, {}));
-        if (!host) fail(host.error().message.toStdString());
+        if (!host) stop(host.error().message.toStdString());
         if (!folder.waitForHostLog(QStringLiteral("ready"), ready + 1, 60s))
-          fail("the Qt host did not come up");
+          stop("the Qt host did not come up");
         std::this_thread::sleep_for(3s);
         const pid_t pid = host->pid();
         results[s].push_back(cpuOver([pid] { return std::vector<pid_t>{pid}; }, interval));
@@ -167,21 +178,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   WinePrefix prefix;
-  if (!prefix.ok()) fail(prefix.error());
+  if (!prefix.ok()) stop(prefix.error());
   HostFolder folder(prefix);
-  if (!folder.addWin32Host()) fail("cannot copy the Win32 stand-in host");
+  if (!folder.addWin32Host()) stop("cannot copy the Win32 stand-in host");
   FaketimeHostClock clock(folder.path(), setup);
   std::map<Setting, std::vector<double>> results;
   for (int round = 0; round < rounds; ++round) {
     for (const Setting s : kSettings) {
-      if (!prefix.endProcesses()) fail("the prefix's processes did not end");
+      if (!prefix.endProcesses()) stop("the prefix's processes did not end");
       reapAll();
       const int ready = folder.hostLog().count(QStringLiteral("ready"));
       auto host = launchDetached(
           planFor(folder.file(QStringLiteral("Mimitto20.EXE")), s, clock, prefix.environment()));
-      if (!host) fail(host.error().message.toStdString());
+      if (!host) stop(host.error().message.toStdString());
       if (!folder.waitForHostLog(QStringLiteral("ready"), ready + 1, 120s))
-        fail("the Win32 host did not come up");
+        stop("the Win32 host did not come up");
       // Wine's helpers start and settle for a while after the window.
       std::this_thread::sleep_for(10s);
       results[s].push_back(cpuOver([&] { return prefix.processes(); }, interval));

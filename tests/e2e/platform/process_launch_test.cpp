@@ -71,6 +71,7 @@ TEST_F(ProcessLaunchTest, ALinuxProgramRunsItselfFromItsFolder) {
   EXPECT_EQ(plan->arguments, std::vector<std::string>{plan->program.string()});
   EXPECT_TRUE(plan->environment.empty());
   EXPECT_EQ(plan->workingFolder, folder.path());
+  EXPECT_FALSE(plan->wine);
 }
 
 TEST_F(ProcessLaunchTest, AWindowsProgramRunsThroughWineInThePrefixThatHoldsIt) {
@@ -80,6 +81,7 @@ TEST_F(ProcessLaunchTest, AWindowsProgramRunsThroughWineInThePrefixThatHoldsIt) 
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->program, folder.file(QStringLiteral("wine")));
   EXPECT_EQ(plan->arguments, (std::vector<std::string>{plan->program.string(), exe.string()}));
+  EXPECT_TRUE(plan->wine);
   using Env = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(plan->environment,
             (Env{{"WINEDEBUG", "-all"}, {"WINEPREFIX", (folder.path() / "prefix").string()}}));
