@@ -241,13 +241,19 @@ void FaketimeHostClock::keepShift() { guard_.renew(); }
 
 double FaketimeHostClock::followSeconds() const { return kFollowSeconds; }
 
-std::optional<std::string> FaketimeHostClock::preloadEntry() {
-  const std::string base = (setup_.runtimeFolder / "preload").string();
+std::optional<std::string> FaketimeHostClock::preloadEntry(LibraryKind hostKind) {
+  // Only processes of the host's own kind load libfaketime; the others of the start chain load
+  // their C library, which they have loaded anyway. A 32-bit host is started through 64-bit
+  // processes (Wine's shell script): a 64-bit libfaketime there makes a semaphore and hands it on
+  // in FAKETIME_SHARED, and the 32-bit libfaketime of the host then waits on it for ever.
+  const std::string base =
+      (setup_.runtimeFolder / (hostKind == LibraryKind::I386 ? "preload-i386" : "preload"))
+          .string();
   // The loader splits LD_PRELOAD at blanks and colons.
   if (base.find_first_of(" \t:") != std::string::npos) return std::nullopt;
   bool any = false;
   for (const auto& [value, kind] : libValueKinds(setup_.systemRoot)) {
-    auto target = library(kind);
+    auto target = kind == hostKind ? library(kind) : std::nullopt;
     if (!target) target = findCLibrary(setup_.systemRoot, kind);
     if (!target) continue;
     if (!placeLink(*target, fs::path(base) / value / kLibraryName)) return std::nullopt;
@@ -260,10 +266,11 @@ std::optional<std::string> FaketimeHostClock::preloadEntry() {
 bool FaketimeHostClock::prepare(LaunchPlan& plan) {
   if (folderError_) return false;
   plan.environment.emplace_back(kStartMark, controlFile_.string());
-  if (!library(plan.windows32 ? LibraryKind::I386 : LibraryKind::X86_64)) return false;
+  const LibraryKind hostKind = plan.windows32 ? LibraryKind::I386 : LibraryKind::X86_64;
+  if (!library(hostKind)) return false;
   std::error_code ec;
   if (!fs::exists(controlFile_, ec) && !putBack()) return false;
-  auto preload = preloadEntry();
+  auto preload = preloadEntry(hostKind);
   if (!preload) return false;
   if (const char* theirs = std::getenv("LD_PRELOAD"); theirs && *theirs)
     *preload += std::string(" ") + theirs;

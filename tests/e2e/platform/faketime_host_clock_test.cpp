@@ -475,10 +475,10 @@ TEST_F(FaketimeHostClockTest, EveryProcessPreloadsALibraryOfItsOwnKind) {
   std::string preload;
   for (const auto& [name, value] : plan.environment)
     if (name == "LD_PRELOAD") preload = value;
-  EXPECT_EQ(preload, (setup.runtimeFolder / "preload/$LIB/libfaketime.so.1").string());
+  EXPECT_EQ(preload, (setup.runtimeFolder / "preload-i386/$LIB/libfaketime.so.1").string());
   // Each value of $LIB leads to a library of the kind the loader of that value runs.
   for (const auto& [value, kind] : libValueKinds("/")) {
-    const fs::path link = setup.runtimeFolder / "preload" / value / "libfaketime.so.1";
+    const fs::path link = setup.runtimeFolder / "preload-i386" / value / "libfaketime.so.1";
     EXPECT_EQ(libraryKind(link), kind) << value;
     EXPECT_EQ(fs::canonical(link), fs::canonical(kind == LibraryKind::I386 ? *c32 : *c64)) << value;
   }
@@ -488,6 +488,42 @@ TEST_F(FaketimeHostClockTest, EveryProcessPreloadsALibraryOfItsOwnKind) {
   EXPECT_EQ(content(hostFolder.file(QStringLiteral("ran"))), "done\n");
   EXPECT_EQ(started->errorTail(5), "");
   clock.forgetStart(started->pid());
+}
+
+// Only processes of the host's kind load libfaketime. A 32-bit host starts through 64-bit ones
+// (Wine's shell script), whose libfaketime would hand the 32-bit one a semaphore in
+// FAKETIME_SHARED that it then waits on for ever: with both installed, they load their C library.
+TEST_F(FaketimeHostClockTest, OnlyTheHostsKindLoadsLibfaketime) {
+  const auto c64 = findCLibrary("/", LibraryKind::X86_64);
+  ASSERT_TRUE(c64);
+  // The head of a 32-bit x86 ELF file is all that tells the kind.
+  QByteArray elf32(52, '\0');
+  elf32.replace(0, 7,
+                QByteArray("\x7f"
+                           "ELF\x01\x01\x01",
+                           7));
+  elf32[18] = 3;  // EM_386
+  runtime.write(QStringLiteral("libfaketime32.so.1"), elf32);
+  setup.library32 = runtime.file(QStringLiteral("libfaketime32.so.1"));
+  setup.library64 = kLibrary64;
+  const struct {
+    bool windows32;
+    const char* folder;
+    fs::path x86_64;  // what the 64-bit processes load
+  } cases[] = {{true, "preload-i386", *c64}, {false, "preload", kLibrary64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    FaketimeHostClock clock(hostFolder.path(), setup);
+    LaunchPlan plan{"/bin/true", {"/bin/true"}, {}, hostFolder.path(), {}};
+    plan.windows32 = c.windows32;
+    ASSERT_TRUE(clock.prepare(plan));
+    std::string preload;
+    for (const auto& [name, value] : plan.environment)
+      if (name == "LD_PRELOAD") preload = value;
+    EXPECT_EQ(preload, (setup.runtimeFolder / c.folder / "$LIB/libfaketime.so.1").string());
+    const fs::path link = setup.runtimeFolder / c.folder / "lib/x86_64-linux-gnu/libfaketime.so.1";
+    EXPECT_EQ(fs::canonical(link), fs::canonical(c.x86_64));
+  }
 }
 
 TEST_F(FaketimeHostClockTest, AnEndedStartsSharedObjectsAreRemoved) {
