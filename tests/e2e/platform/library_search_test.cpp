@@ -138,8 +138,9 @@ TEST(LibrarySearch, KindsAreReadFromTheElfHeader) {
 }
 
 // The preload names "$LIB", which the loader of each process replaces with its own library
-// folder: each such folder of Korobo's leads to libfaketime of that kind, or where there is none,
-// to the C library of that kind, which every process of it has loaded anyway.
+// folder: in the folder for the host's kind, that kind's leads to libfaketime, and every other
+// kind (or the host's, where there is no libfaketime of it) to its C library, which every process
+// of it has loaded anyway.
 TEST(LibrarySearch, ThePreloadGivesEveryKindOfProcessALibraryOfItsOwn) {
   for (const Layout& layout : layouts()) {
     test::TempFolder root, runtime;
@@ -163,12 +164,14 @@ TEST(LibrarySearch, ThePreloadGivesEveryKindOfProcessALibraryOfItsOwn) {
       std::string preload;
       for (const auto& [name, value] : plan.environment)
         if (name == "LD_PRELOAD") preload = value;
-      EXPECT_EQ(preload, (setup.runtimeFolder / "preload/$LIB/libfaketime.so.1").string());
+      const char* folder = windows32 ? "preload-i386" : "preload";
+      EXPECT_EQ(preload, (setup.runtimeFolder / folder / "$LIB/libfaketime.so.1").string());
       for (const auto& [value, kind] : layout.libValues) {
-        const fs::path link = setup.runtimeFolder / "preload" / value / "libfaketime.so.1";
+        const fs::path link = setup.runtimeFolder / folder / value / "libfaketime.so.1";
         const char* faketime = kind == k32 ? layout.faketime32 : layout.faketime64;
+        const bool hostsKind = kind == (windows32 ? k32 : k64);
         const fs::path target =
-            *faketime ? root.path() / faketime : *findCLibrary(root.path(), kind);
+            hostsKind && *faketime ? root.path() / faketime : *findCLibrary(root.path(), kind);
         EXPECT_EQ(fs::read_symlink(link), target) << layout.what << ": " << value;
         EXPECT_EQ(libraryKind(link), kind) << layout.what << ": " << value;
       }
