@@ -1,5 +1,7 @@
 #include "platform/x11/xlib_keymap.h"
 
+#include "support/test_keymaps.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -9,30 +11,8 @@
 namespace korobo::xlib {
 namespace {
 
-// X's modifier bits (X.h's names clash with GoogleTest's).
-constexpr ModMask ShiftMask = 1 << 0, LockMask = 1 << 1;
-constexpr ModMask kAltGr = 1 << 7;   // Mod5: ISO_Level3_Shift, as Debian's keymaps bind it
-constexpr ModMask kLevel5 = 1 << 5;  // Mod3
-constexpr KeySymbol kNone = 0;
-
-std::vector<KeyLevel> two(KeySymbol plain, KeySymbol shifted) {
-  return {{plain, 0}, {shifted, ShiftMask}};
-}
-std::vector<KeyLevel> four(KeySymbol plain, KeySymbol shifted, KeySymbol altGr,
-                           KeySymbol altGrShifted) {
-  return {{plain, 0}, {shifted, ShiftMask}, {altGr, kAltGr}, {altGrShifted, ShiftMask | kAltGr}};
-}
-
-// A keymap of the active group, from keycode 8 to 255, shaped like Xvfb's evdev one: the main
-// block first, then extra keys; Shift on 50, AltGr on 108.
-Keymap keymapOf(const std::map<int, std::vector<KeyLevel>>& keys,
-                std::vector<ModifierKey> modifiers = {{ShiftMask, 50}, {kAltGr, 108}}) {
-  std::vector<std::vector<KeyLevel>> table(248);
-  for (const auto& [code, levels] : keys) table[static_cast<std::size_t>(code - 8)] = levels;
-  table[50 - 8] = {{XK_Shift_L, 0}};
-  table[108 - 8] = {{XK_ISO_Level3_Shift, 0}};
-  return Keymap(8, std::move(table), std::move(modifiers));
-}
+using namespace test;
+constexpr ModMask ShiftMask = kShift, LockMask = kLock;
 
 // A few keys of the layouts the users have: us, de and fr (the keypad's parenthesis is an
 // extra key of Xvfb's, which Wine maps to no Windows key).
