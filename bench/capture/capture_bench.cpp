@@ -8,7 +8,7 @@
 #include "x_session.h"
 
 #include "album/photo_capture.h"
-#include "platform/x11/x11_platform.h"
+#include "platform/desktop/desktop_platform.h"
 #include "remote/host_commands.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the stand-in host is not built\n");
     return 1;
   }
-  X11Platform backEnds(folder.path());
+  DesktopPlatform backEnds(folder.path());
   Platform& platform = backEnds.platform();
   HostCommands host(platform);
   if (!host.startHost() || !folder.waitForHostLog(QStringLiteral("ready"))) return 1;

@@ -30,7 +30,7 @@
 
 #include "friends/friends_book.h"
 #include "friends/memo_file.h"
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     folder.write(kFriendsBookName, thousandFriendsBook());
     folder.write(kMemoFileName, thousandFriendsMemos());
     // The host runs from the start, as it does for a user: every korobo start then meets it.
-    X11HostControl host;
+    DesktopHostControl host;
     if (!host.start(folder.file(QStringLiteral("Mimitto20.EXE"))) ||
         !folder.waitForHostLog(QStringLiteral("ready"))) {
       std::fprintf(stderr, "the stand-in host did not come up\n");

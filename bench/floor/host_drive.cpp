@@ -4,7 +4,7 @@
 #include "window_probe.h"
 
 #include "friends/friends_book.h"
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "remote/key_notation.h"
 #include "support/book_fixture.h"
 
@@ -66,7 +66,7 @@ void Run::end() {
 std::vector<double> returnToTab(Run& run, int runs) {
   std::vector<double> times;
   if (!click(run.input, run.window, kSecondFriend)) die("no click");
-  X11HostControl keyboard;
+  DesktopHostControl keyboard;
   const auto returnKey = parseKeyString(u"~");
   for (int i = 0; i < runs; ++i) {
     const int before = countPrefix(run.folder, QStringLiteral("mail-window address="));

@@ -5,7 +5,7 @@
 #include "process_control.h"
 #include "stats.h"
 
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "platform/x11/xlib_connection.h"
 #include "remote/key_notation.h"
 
@@ -30,7 +30,7 @@ constexpr int kRounds = 5;  // keys and pings take turns, so that both see the s
 std::optional<KeyTimes> measureKeys(const e2e::HostFolder& folder, int keys, int xdotoolKeys) {
   const QString line = QStringLiteral("key Down");
   const auto logged = [&] { return static_cast<int>(folder.hostLog().count(line)); };
-  X11HostControl host;
+  DesktopHostControl host;
   if (!host.activate(QStringLiteral("Mimi"))) {
     std::fprintf(stderr, "keys: the host window could not be activated\n");
     return std::nullopt;

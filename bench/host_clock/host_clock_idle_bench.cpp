@@ -11,8 +11,8 @@
 #include "wine_prefix.h"
 #include "x_session.h"
 
-#include "platform/x11/faketime_host_clock.h"
-#include "platform/x11/process_launch.h"
+#include "platform/host_clock/faketime_host_clock.h"
+#include "platform/process/process_launch.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>

@@ -20,7 +20,7 @@
 #include "x_session.h"
 
 #include "friends/friends_book.h"
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "remote/key_notation.h"
 #include "support/book_fixture.h"
 #include "windows/twips.h"

@@ -8,7 +8,7 @@
 #include "process_control.h"
 #include "x_session.h"
 
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "remote/key_notation.h"
 
 #include <unistd.h>
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the stand-in host is not built\n");
     return 1;
   }
-  X11HostControl host;
+  DesktopHostControl host;
   if (!host.start(folder.file(QStringLiteral("Mimitto20.EXE"))) ||
       !folder.waitForHostLog(QStringLiteral("ready"))) {
     std::fprintf(stderr, "the stand-in host did not come up\n");

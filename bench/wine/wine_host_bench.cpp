@@ -10,7 +10,7 @@
 #include "wine_prefix.h"
 #include "x_session.h"
 
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "remote/key_notation.h"
 
 #include <algorithm>
@@ -40,7 +40,8 @@ double median(std::vector<double> values) {
 }
 
 // Starts the host of folder and waits until its log shows `line` `count` times.
-double startUntil(X11HostControl& host, const HostFolder& folder, const QString& line, int count) {
+double startUntil(DesktopHostControl& host, const HostFolder& folder, const QString& line,
+                  int count) {
   const auto start = Clock::now();
   if (!host.start(folder.file(QStringLiteral("Mimitto20.EXE")))) fail("start failed");
   if (!folder.waitForHostLog(line, count, 120s)) fail("the host did not come up");
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     HostFolder first(prefix), other(prefix);
     if (!first.addWin32Host() || !other.addWin32Host()) fail("cannot copy the host");
-    X11HostControl host;
+    DesktopHostControl host;
     cold.push_back(startUntil(host, first, QStringLiteral("ready"), 1));
     warm.push_back(startUntil(host, other, QStringLiteral("ready"), 1));
     second.push_back(startUntil(host, first, QStringLiteral("already-running"), 1));

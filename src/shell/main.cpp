@@ -1,4 +1,4 @@
-#include "platform/x11/x11_platform.h"
+#include "platform/desktop/desktop_platform.h"
 #include "shell/main_window.h"
 #include "shell/program_folder.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   // Message boxes and dialogs too: the Japanese font, so kanji take their Japanese shapes.
   QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
 
-  korobo::X11Platform backEnds(korobo::programFolder());
+  korobo::DesktopPlatform backEnds(korobo::programFolder());
   korobo::Main main(backEnds.platform(), [] { QCoreApplication::exit(0); });
   if (!main.start()) return 1;
   return QApplication::exec();

@@ -55,45 +55,45 @@ void Connection::sync() {
   if (display_) XSync(display_, False);
 }
 
-std::optional<long> Connection::cardinalProperty(XWindow window, unsigned long property,
-                                                 unsigned long type) {
-  ErrorTrap trap(display_);
-  Atom actualType = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  XFreeGuard<unsigned char> data;
-  if (XGetWindowProperty(display_, window, property, 0, 1, False, type, &actualType, &format,
-                         &count, &after, &data.data) != Success)
-    return std::nullopt;
-  if (trap.failed() || actualType != type || format != 32 || count < 1 || !data.data)
-    return std::nullopt;
-  return *reinterpret_cast<long*>(data.data);
-}
-
-bool Connection::inputMethodServerRunning() {
-  if (!display_) return false;
-  // XIM servers list themselves in the root window's XIM_SERVERS (atoms "@server=<name>").
-  const auto first = cardinalProperty(root_, atom("XIM_SERVERS"), XA_ATOM);
-  return first.has_value() && *first != 0;
-}
-
-std::optional<Connection::Layout> Connection::activeLayout() {
+std::optional<Connection::Property> Connection::property(XWindow window, unsigned long name,
+                                                         unsigned long type, long maxItems) {
   if (!display_) return std::nullopt;
   ErrorTrap trap(display_);
   Atom actualType = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   XFreeGuard<unsigned char> data;
-  if (XGetWindowProperty(display_, root_, atom("_XKB_RULES_NAMES"), 0, 1024, False, XA_STRING,
-                         &actualType, &format, &count, &after, &data.data) != Success ||
-      trap.failed() || actualType != XA_STRING || format != 8 || !data.data)
+  if (XGetWindowProperty(display_, window, name, 0, maxItems, False, type, &actualType, &format,
+                         &count, &after, &data.data) != Success ||
+      trap.failed() || actualType == None || (type != AnyPropertyType && actualType != type))
     return std::nullopt;
+  Property found{actualType, {}, {}};
+  if (data.data && format == 32) {
+    // Xlib hands items of 32 bits over as longs.
+    const auto* items = reinterpret_cast<const long*>(data.data);
+    found.items32.assign(items, items + count);
+  } else if (data.data && format == 8) {
+    found.items8.assign(reinterpret_cast<const char*>(data.data), count);
+  }
+  return found;
+}
+
+std::optional<long> Connection::cardinalProperty(XWindow window, unsigned long name,
+                                                 unsigned long type) {
+  const auto found = property(window, name, type, 1);
+  if (!found || found->items32.empty()) return std::nullopt;
+  return found->items32.front();
+}
+
+std::optional<Connection::Layout> Connection::activeLayout() {
+  const auto rules = property(root_, atom("_XKB_RULES_NAMES"), XA_STRING, 1024);
+  if (!rules || rules->items8.empty()) return std::nullopt;
   // rules, model, layout, variant, options: NUL-separated; layout and variant are lists by group.
   std::vector<std::string> fields;
-  const char* text = reinterpret_cast<const char*>(data.data);
-  for (unsigned long i = 0, start = 0; i <= count; ++i)
-    if (i == count || text[i] == '\0') {
-      fields.emplace_back(text + start, i - start);
+  const std::string& text = rules->items8;
+  for (std::size_t i = 0, start = 0; i <= text.size(); ++i)
+    if (i == text.size() || text[i] == '\0') {
+      fields.push_back(text.substr(start, i - start));
       start = i + 1;
     }
   if (fields.size() < 4) return std::nullopt;
@@ -130,17 +130,7 @@ std::optional<XWindow> Connection::parentOf(XWindow window) {
 }
 
 std::optional<XWindow> Connection::findClient(XWindow window, int depth) {
-  const Atom wmState = atom("WM_STATE");
-  {
-    ErrorTrap trap(display_);
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    XFreeGuard<unsigned char> data;
-    XGetWindowProperty(display_, window, wmState, 0, 0, False, AnyPropertyType, &actualType,
-                       &format, &count, &after, &data.data);
-    if (!trap.failed() && actualType != 0) return window;
-  }
+  if (property(window, atom("WM_STATE"), AnyPropertyType, 0)) return window;
   if (depth == 0) return std::nullopt;
   ErrorTrap trap(display_);
   Window rootReturn = 0, parent = 0;
@@ -185,18 +175,9 @@ std::vector<TopLevel> Connection::topLevels() {
 }
 
 std::string Connection::title(XWindow window) {
+  if (auto name = property(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024))
+    return std::move(name->items8);
   ErrorTrap trap(display_);
-  {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    XFreeGuard<unsigned char> data;
-    const Atom utf8 = atom("UTF8_STRING");
-    if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME"), 0, 1024, False, utf8,
-                           &actualType, &format, &count, &after, &data.data) == Success &&
-        actualType == utf8 && format == 8 && data.data)
-      return std::string(reinterpret_cast<const char*>(data.data), count);
-  }
   // WM_NAME may be STRING (Latin-1) or COMPOUND_TEXT (Wine): decode, never take raw bytes.
   XTextProperty property{};
   if (!XGetWMName(display_, window, &property) || !property.value) return {};
@@ -213,20 +194,9 @@ std::string Connection::title(XWindow window) {
 
 bool Connection::windowManagerSupports(const char* atomName) {
   if (!display_) return false;
-  const Atom wanted = atom(atomName);
-  ErrorTrap trap(display_);
-  Atom actualType = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  XFreeGuard<unsigned char> data;
-  if (XGetWindowProperty(display_, root_, atom("_NET_SUPPORTED"), 0, 4096, False, XA_ATOM,
-                         &actualType, &format, &count, &after, &data.data) != Success ||
-      actualType != XA_ATOM || format != 32 || !data.data)
-    return false;
-  const auto* atoms = reinterpret_cast<const Atom*>(data.data);
-  for (unsigned long i = 0; i < count; ++i)
-    if (atoms[i] == wanted) return true;
-  return false;
+  const auto supported = property(root_, atom("_NET_SUPPORTED"), XA_ATOM, 4096);
+  return supported && std::ranges::find(supported->items32, static_cast<long>(atom(atomName))) !=
+                          supported->items32.end();
 }
 
 bool Connection::windowManagerRunning() {

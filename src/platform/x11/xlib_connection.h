@@ -65,8 +65,6 @@ class Connection {
   bool hasProtocol(XWindow window, const char* protocolName);
   // Whether the server has the XTest extension; asked once.
   bool hasXTest();
-  // Whether an XIM input method server (fcitx, ibus's XIM) has registered on this display.
-  bool inputMethodServerRunning();
   // The layout and variant of the keyboard's active group, as setxkbmap named them
   // (_XKB_RULES_NAMES); nothing when the server does not say.
   struct Layout {
@@ -81,6 +79,17 @@ class Connection {
 
   unsigned long atom(const char* name);
   void sync();
+
+  // A window property as the server holds it: items of 32 bits (atoms, windows, cardinals) or
+  // of 8 (text). Nothing when the window or the property is not there, or the property is of
+  // another type (a type of 0 takes any); at most maxItems items are read.
+  struct Property {
+    unsigned long type = 0;
+    std::vector<long> items32;
+    std::string items8;
+  };
+  std::optional<Property> property(XWindow window, unsigned long name, unsigned long type,
+                                   long maxItems);
 
  private:
   std::optional<long> cardinalProperty(XWindow window, unsigned long property, unsigned long type);

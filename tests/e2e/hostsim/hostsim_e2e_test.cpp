@@ -9,7 +9,7 @@
 #include "x_session.h"
 
 #include "friends/friends_book.h"
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "remote/key_notation.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ class HostsimTest : public ::testing::TestWithParam<bool> {
 
   XSession session{GetParam()};
   HostFolder folder;
-  std::unique_ptr<X11HostControl> host = std::make_unique<X11HostControl>();
+  std::unique_ptr<DesktopHostControl> host = std::make_unique<DesktopHostControl>();
 };
 
 TEST_P(HostsimTest, TakesTheHostsShortcutsAndIsDoneWithEachBeforeSendKeysReturns) {

@@ -13,9 +13,9 @@
 #include "drawers/drawer_labels.h"
 #include "drawers/drawer_table.h"
 #include "friends/friends_book.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "platform/files.h"
-#include "platform/x11/process_launch.h"
-#include "platform/x11/x11_host_control.h"
+#include "platform/process/process_launch.h"
 #include "remote/key_notation.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ class Win32HostTest : public ::testing::Test {
     folder.emplace(*prefix_);
     ASSERT_TRUE(folder->addWin32Host());
     folder->write(kFriendsBookName, twoFriends());
-    host = std::make_unique<X11HostControl>();
+    host = std::make_unique<DesktopHostControl>();
   }
 
   void TearDown() override {
@@ -134,7 +134,7 @@ class Win32HostTest : public ::testing::Test {
   inline static std::optional<std::string> oldWinePrefix_;
   XSession session{true};
   std::optional<HostFolder> folder;
-  std::unique_ptr<X11HostControl> host;
+  std::unique_ptr<DesktopHostControl> host;
 };
 
 TEST(Win32HostImageTest, IsPaddedToTheHostLengthWithItsSectionsBeforeTheLabelSlots) {

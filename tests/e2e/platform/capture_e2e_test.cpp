@@ -5,8 +5,8 @@
 #include "qt_app.h"
 #include "x_session.h"
 
+#include "platform/desktop/desktop_host_control.h"
 #include "platform/x11/x11_capture.h"
-#include "platform/x11/x11_host_control.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,7 +25,7 @@ class CaptureTest : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(session.ok()) << session.error();
     ASSERT_TRUE(folder.addHost()) << "the stand-in host is not built";
     app = std::make_unique<QtApp>();
-    host = std::make_unique<X11HostControl>();
+    host = std::make_unique<DesktopHostControl>();
     capture = std::make_unique<X11Capture>(host->connection());
     ASSERT_TRUE(host->start(folder.file(QStringLiteral("Mimitto20.EXE"))));
     ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("ready")));
@@ -34,7 +34,7 @@ class CaptureTest : public ::testing::TestWithParam<bool> {
   XSession session{GetParam()};
   HostFolder folder;
   std::unique_ptr<QtApp> app;
-  std::unique_ptr<X11HostControl> host;
+  std::unique_ptr<DesktopHostControl> host;
   std::unique_ptr<X11Capture> capture;
 };
 

@@ -7,9 +7,9 @@
 #include "x_input.h"
 #include "x_session.h"
 
-#include "platform/x11/x11_input_method.h"
+#include "platform/input_method/session_bus_input_method.h"
+#include "platform/input_method/xim_servers.h"
 #include "platform/x11/xlib_connection.h"
-#include "platform/x11/xlib_xim_servers.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST_F(IBusInputMethodTest, OffIsTheKeyboardEngineOfTheLayoutInUseAndOnTheEngine
     SCOPED_TRACE(c.keyboardEngine);
     ASSERT_TRUE(input.setLayout(c.layout));
     ASSERT_TRUE(ibus->setEngine("anthy"));
-    X11InputMethod im(x);
+    SessionBusInputMethod im(x);
     EXPECT_EQ(im.isOn(), true);
     ASSERT_TRUE(im.setOn(false));
     EXPECT_EQ(ibus->engine(), c.keyboardEngine);
@@ -63,7 +63,7 @@ TEST_F(IBusInputMethodTest, OffIsTheKeyboardEngineOfTheLayoutInUseAndOnTheEngine
 
 TEST_F(IBusInputMethodTest, TheNewMailWindowGetsTheEngineLastSeenOn) {
   ASSERT_TRUE(input.setLayout({"-layout", "us"}));
-  X11InputMethod im(x);
+  SessionBusInputMethod im(x);
   EXPECT_EQ(im.isOn(), true);
   // The user switches ibus off; off again changes nothing.
   ASSERT_TRUE(ibus->setEngine("xkb:us::eng"));
@@ -81,7 +81,7 @@ TEST(InputMethodWithoutOne, NothingIsOnAndNothingSwitches) {
   ASSERT_TRUE(session.ok()) << session.error();
   QtApp app;
   xlib::Connection x;
-  X11InputMethod im(x);
+  SessionBusInputMethod im(x);
   EXPECT_EQ(im.isOn(), std::nullopt);
   EXPECT_FALSE(im.setOn(false));
   EXPECT_FALSE(im.setOn(true));

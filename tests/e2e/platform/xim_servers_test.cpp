@@ -4,8 +4,8 @@
 
 #include "x_session.h"
 
+#include "platform/input_method/xim_servers.h"
 #include "platform/x11/xlib_connection.h"
-#include "platform/x11/xlib_xim_servers.h"
 
 #include <gtest/gtest.h>
 

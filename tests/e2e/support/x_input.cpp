@@ -85,23 +85,12 @@ bool XInput::hasFocus(unsigned long window) { return x_->focusIsOn(window); }
 bool XInput::activate(unsigned long window) { return x_->activate(window, 2s); }
 
 bool XInput::isAbove(unsigned long upper, unsigned long lower) {
-  Display* d = x_->display();
-  if (!d) return false;
-  xlib::ErrorTrap trap(d);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<Window> stack;  // bottom to top
-  if (XGetWindowProperty(d, x_->root(), x_->atom("_NET_CLIENT_LIST_STACKING"), 0, 4096, False,
-                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-      type == XA_WINDOW && format == 32 && data) {
-    const auto* windows = reinterpret_cast<const Window*>(data);
-    stack.assign(windows, windows + count);
-  }
-  if (data) XFree(data);
-  const auto up = std::find(stack.begin(), stack.end(), upper);
-  const auto low = std::find(stack.begin(), stack.end(), lower);
+  const auto stacking =
+      x_->property(x_->root(), x_->atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW, 4096);
+  if (!stacking) return false;
+  const std::vector<long>& stack = stacking->items32;  // bottom to top
+  const auto up = std::find(stack.begin(), stack.end(), static_cast<long>(upper));
+  const auto low = std::find(stack.begin(), stack.end(), static_cast<long>(lower));
   return up != stack.end() && low != stack.end() && up > low;
 }
 

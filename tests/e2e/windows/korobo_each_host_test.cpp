@@ -186,7 +186,7 @@ TEST_P(KoroboWithAnInputMethod, ReturnTypesTheAddressExactlyWithItOnAndLeavesItO
   const auto main = startKorobo();
   ASSERT_TRUE(main);
   // Switched on in the host's window, as the user would.
-  keyboard = std::make_unique<X11HostControl>();
+  keyboard = std::make_unique<DesktopHostControl>();
   ASSERT_TRUE(keyboard->activate(QStringLiteral("Mimitto2001")));
   ASSERT_TRUE(waitUntil([&] { return im.state() >= 1; }));
   ASSERT_TRUE(im.setOn(true));
@@ -393,7 +393,7 @@ TEST_P(KoroboOnEachHost, NewDrawerLabelsAreWrittenAndShownByTheRestartedHost) {
   const auto dialog = input.waitForWindow("ファイルを開く");
   ASSERT_TRUE(dialog);
   const QString exe = QString::fromStdString(folder.file(QStringLiteral("Mimitto20.EXE")).string());
-  keyboard = std::make_unique<X11HostControl>();
+  keyboard = std::make_unique<DesktopHostControl>();
   ASSERT_TRUE(keyboard->activate(QStringLiteral("ファイルを開く")));
   ASSERT_TRUE(keyboard->sendKeys(literalText(exe)));
   // Tab takes the focus out of the name box, which closes its completer list; Return then

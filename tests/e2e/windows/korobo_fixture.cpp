@@ -197,7 +197,7 @@ bool KoroboTest::click(unsigned long window, const TwipsRect& control, int clien
 }
 
 bool KoroboTest::typeInto(const QString& titlePrefix, const QString& keyString) {
-  if (!keyboard) keyboard = std::make_unique<X11HostControl>();
+  if (!keyboard) keyboard = std::make_unique<DesktopHostControl>();
   if (!keyboard->activate(titlePrefix)) return false;
   auto keys = parseKeyString(keyString);
   return keys && keyboard->sendKeys(*keys).has_value();

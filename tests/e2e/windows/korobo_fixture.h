@@ -12,7 +12,7 @@
 #include "x_input.h"
 #include "x_session.h"
 
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "windows/twips.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ class KoroboTest : public ::testing::Test {
   HostFolder& folder;
   XInput input;
   std::unique_ptr<ChildProcess> korobo;
-  std::unique_ptr<X11HostControl> keyboard;  // one for the whole test: it learns who answers
+  std::unique_ptr<DesktopHostControl> keyboard;  // one for the whole test: it learns who answers
 
  private:
   std::optional<std::string> oldWinePrefix_ = environmentValue("WINEPREFIX");

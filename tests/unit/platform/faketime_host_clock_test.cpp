@@ -1,7 +1,8 @@
 // The host's clock through libfaketime: the control file, the guard that ends a shift Korobo can
 // no longer end, and programs started by the plan following the file.
 
-#include "platform/x11/faketime_host_clock.h"
+#include "platform/host_clock/faketime_host_clock.h"
+#include "platform/process/process_launch.h"
 
 #include "support/temp_folder.h"
 

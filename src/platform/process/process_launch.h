@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/result.h"
-#include "platform/x11/process_watch.h"
+#include "platform/process/process_watch.h"
 
 #include <filesystem>
 #include <functional>

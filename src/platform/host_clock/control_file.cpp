@@ -1,4 +1,4 @@
-#include "platform/x11/control_file.h"
+#include "platform/host_clock/control_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

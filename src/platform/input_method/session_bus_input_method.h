@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/input_method.h"
-#include "platform/x11/ibus_bus.h"
+#include "platform/input_method/ibus_bus.h"
 #include "platform/x11/xlib_connection.h"
 
 #include <QString>
@@ -17,9 +17,9 @@ namespace korobo {
 // bus, that is, once its event loop has come round; at once when none runs.
 void syncInputMethod();
 
-class X11InputMethod : public InputMethod {
+class SessionBusInputMethod : public InputMethod {
  public:
-  explicit X11InputMethod(xlib::Connection& connection) : x_(connection) {}
+  explicit SessionBusInputMethod(xlib::Connection& connection) : x_(connection) {}
 
   std::optional<bool> isOn() override;
   bool setOn(bool on) override;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/host_control.h"
-#include "platform/x11/faketime_host_clock.h"
-#include "platform/x11/process_watch.h"
+#include "platform/process/process_watch.h"
 #include "platform/x11/xlib_connection.h"
 
 #include <memory>
@@ -11,13 +10,15 @@
 
 namespace korobo {
 
+class FaketimeHostClock;
+
 // Host control on X11: detached start, activation through the window manager (or focus when
 // there is none), typing through XTest and waiting for the target's answer to a ping. With a
 // host clock, every start reads it.
-class X11HostControl : public HostControl {
+class DesktopHostControl : public HostControl {
  public:
-  explicit X11HostControl(FaketimeHostClock* clock = nullptr);
-  ~X11HostControl() override;
+  explicit DesktopHostControl(FaketimeHostClock* clock = nullptr);
+  ~DesktopHostControl() override;
 
   Result<> start(const std::filesystem::path& executable) override;
   bool hasWindow(const QString& titlePrefix) override;

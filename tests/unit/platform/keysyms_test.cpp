@@ -1,4 +1,4 @@
-#include "platform/x11/keysym_mapping.h"
+#include "platform/x11/keysyms.h"
 
 #include <gtest/gtest.h>
 

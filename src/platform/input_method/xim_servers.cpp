@@ -1,4 +1,4 @@
-#include "platform/x11/xlib_xim_servers.h"
+#include "platform/input_method/xim_servers.h"
 
 #include "platform/x11/xlib_connection.h"
 #include "platform/x11/xlib_error_trap.h"
@@ -13,20 +13,14 @@ namespace korobo::xlib {
 XimServers::XimServers(Connection& x) : x_(x) {
   Display* d = x_.display();
   if (!d) return;
+  // XIM servers list themselves in the root window's XIM_SERVERS (atoms "@server=<name>").
+  const auto listed = x_.property(x_.root(), x_.atom("XIM_SERVERS"), XA_ATOM, 64);
   ErrorTrap trap(d);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, x_.root(), x_.atom("XIM_SERVERS"), 0, 64, False, XA_ATOM, &type,
-                         &format, &count, &after, &data) == Success &&
-      type == XA_ATOM && format == 32 && data) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i)
+  if (listed)
+    for (const long atom : listed->items32)
       // A server that has gone leaves its name behind.
-      if (atoms[i] != None && XGetSelectionOwner(d, atoms[i]) != None) servers_.push_back(atoms[i]);
-  }
-  if (data) XFree(data);
+      if (atom != None && XGetSelectionOwner(d, static_cast<Atom>(atom)) != None)
+        servers_.push_back(static_cast<unsigned long>(atom));
   if (!servers_.empty())
     window_ = XCreateWindow(d, x_.root(), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
                             CopyFromParent, 0, nullptr);

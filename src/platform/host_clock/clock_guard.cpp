@@ -1,7 +1,7 @@
-#include "platform/x11/clock_guard.h"
+#include "platform/host_clock/clock_guard.h"
 
 #include "platform/files.h"
-#include "platform/x11/control_file.h"
+#include "platform/host_clock/control_file.h"
 
 #include <fcntl.h>
 #include <poll.h>

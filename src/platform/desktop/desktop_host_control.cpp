@@ -1,13 +1,15 @@
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 
+#include "platform/host_clock/faketime_host_clock.h"
+
+#include "platform/input_method/session_bus_input_method.h"
+#include "platform/input_method/xim_servers.h"
+#include "platform/process/process_launch.h"
 #include "platform/qt/own_window_keys.h"
-#include "platform/x11/keysym_mapping.h"
-#include "platform/x11/process_launch.h"
+#include "platform/x11/keysyms.h"
 #include "platform/x11/title_match.h"
-#include "platform/x11/x11_input_method.h"
 #include "platform/x11/xlib_connection.h"
 #include "platform/x11/xlib_keyboard.h"
-#include "platform/x11/xlib_xim_servers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,12 +66,12 @@ Result<std::vector<xlib::Stroke>> toStrokes(const KeySequence& keys) {
 
 }  // namespace
 
-X11HostControl::X11HostControl(FaketimeHostClock* clock)
+DesktopHostControl::DesktopHostControl(FaketimeHostClock* clock)
     : clock_(clock), connection_(std::make_unique<xlib::Connection>()) {}
 
-X11HostControl::~X11HostControl() = default;
+DesktopHostControl::~DesktopHostControl() = default;
 
-Result<> X11HostControl::start(const std::filesystem::path& executable) {
+Result<> DesktopHostControl::start(const std::filesystem::path& executable) {
   auto plan = planLaunch(executable, environmentValue, defaultWineLocations());
   if (!plan) return passUp(std::move(plan));
   const bool clocked = clock_ && clock_->prepare(*plan);
@@ -94,7 +96,7 @@ QString startFailure(const ProcessWatch& process, int status) {
 
 }  // namespace
 
-void X11HostControl::updateStarts() {
+void DesktopHostControl::updateStarts() {
   std::erase_if(starts_, [this](const Start& s) {
     if (s.process.running()) return false;
     // A start handed over to a host already running ends with 0; an error before any window
@@ -115,7 +117,7 @@ void X11HostControl::updateStarts() {
   }
 }
 
-std::optional<xlib::TopLevel> X11HostControl::windowByTitle(const QString& titlePrefix) {
+std::optional<xlib::TopLevel> DesktopHostControl::windowByTitle(const QString& titlePrefix) {
   if (!connection_->isOpen()) return std::nullopt;
   const auto windows = connection_->topLevels();
   std::vector<std::string> titles;
@@ -126,23 +128,24 @@ std::optional<xlib::TopLevel> X11HostControl::windowByTitle(const QString& title
   return windows[*index];
 }
 
-bool X11HostControl::hasWindow(const QString& titlePrefix) {
+bool DesktopHostControl::hasWindow(const QString& titlePrefix) {
   return windowByTitle(titlePrefix).has_value();
 }
 
-bool X11HostControl::startInFlight() {
+bool DesktopHostControl::startInFlight() {
   updateStarts();
   return std::any_of(starts_.begin(), starts_.end(), [](const Start& s) { return !s.settled; });
 }
 
-void X11HostControl::settleStarts(std::chrono::milliseconds timeout) {
+void DesktopHostControl::settleStarts(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (startInFlight() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(kStartPoll);
   for (Start& s : starts_) s.settled = true;
 }
 
-bool X11HostControl::waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) {
+bool DesktopHostControl::waitForWindow(const QString& titlePrefix,
+                                       std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (hasWindow(titlePrefix)) return true;
@@ -152,24 +155,24 @@ bool X11HostControl::waitForWindow(const QString& titlePrefix, std::chrono::mill
   }
 }
 
-std::optional<QString> X11HostControl::takeStartFailure() {
+std::optional<QString> DesktopHostControl::takeStartFailure() {
   updateStarts();
   return std::exchange(startFailure_, std::nullopt);
 }
 
-bool X11HostControl::focusIsOurs() {
+bool DesktopHostControl::focusIsOurs() {
   if (!connection_->isOpen()) return false;
   const auto focused = connection_->focusedClient();
   return focused && connection_->windowPid(focused->window) == static_cast<long>(::getpid());
 }
 
-bool X11HostControl::sendKeysToOwnWindow(const KeySequence& keys) {
+bool DesktopHostControl::sendKeysToOwnWindow(const KeySequence& keys) {
   // Typed on the display they would go to whichever window has the focus when the server takes
   // them: a host window that maps meanwhile would get them.
   return focusIsOurs() && postToFocusedWidget(keys);
 }
 
-HostClockUse X11HostControl::hostClockUse(const QString& titlePrefix) {
+HostClockUse DesktopHostControl::hostClockUse(const QString& titlePrefix) {
   const auto window = windowByTitle(titlePrefix);
   if (!window) return HostClockUse::Follows;
   const auto pid = connection_->windowPid(window->window);
@@ -177,11 +180,11 @@ HostClockUse X11HostControl::hostClockUse(const QString& titlePrefix) {
   return clock_->clockUse(static_cast<pid_t>(*pid));
 }
 
-bool X11HostControl::hostGone(const QString& titlePrefix) {
+bool DesktopHostControl::hostGone(const QString& titlePrefix) {
   return !hasWindow(titlePrefix) && !activatedOwner_.running();
 }
 
-Result<WindowId> X11HostControl::activate(const QString& titlePrefix) {
+Result<WindowId> DesktopHostControl::activate(const QString& titlePrefix) {
   if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
   const auto window = windowByTitle(titlePrefix);
   if (!window) return fail(QStringLiteral("「%1」のウィンドウが見つかりません").arg(titlePrefix));
@@ -193,7 +196,7 @@ Result<WindowId> X11HostControl::activate(const QString& titlePrefix) {
   return window->window;
 }
 
-Result<> X11HostControl::sendKeys(const KeySequence& keys) {
+Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
   if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
   auto strokes = toStrokes(keys);
   if (!strokes) return passUp(std::move(strokes));
@@ -225,8 +228,8 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   // the handler returns: they cannot be paced.
   std::function<void()> pace;
   std::optional<xlib::XimServers> ximServers;
-  if (!ours && connection_->inputMethodServerRunning()) {
-    ximServers.emplace(*connection_);
+  if (!ours) ximServers.emplace(*connection_);
+  if (ximServers && ximServers->any()) {
     pace = [&] {
       waitProcessed();
       syncInputMethod();
@@ -242,7 +245,7 @@ Result<> X11HostControl::sendKeys(const KeySequence& keys) {
   return {};
 }
 
-std::optional<WindowId> X11HostControl::findWindow(const QString& exactTitle) {
+std::optional<WindowId> DesktopHostControl::findWindow(const QString& exactTitle) {
   if (!connection_->isOpen()) return std::nullopt;
   const std::string wanted = exactTitle.toStdString();
   for (const auto& w : connection_->topLevels())
@@ -250,7 +253,7 @@ std::optional<WindowId> X11HostControl::findWindow(const QString& exactTitle) {
   return std::nullopt;
 }
 
-std::vector<WindowId> X11HostControl::windowsTitled(const QString& exactTitle) {
+std::vector<WindowId> DesktopHostControl::windowsTitled(const QString& exactTitle) {
   std::vector<WindowId> found;
   if (!connection_->isOpen()) return found;
   const std::string wanted = exactTitle.toStdString();
@@ -259,9 +262,9 @@ std::vector<WindowId> X11HostControl::windowsTitled(const QString& exactTitle) {
   return found;
 }
 
-std::optional<WindowId> X11HostControl::waitForNewWindowTitled(const QString& exactTitle,
-                                                               const std::vector<WindowId>& before,
-                                                               std::chrono::milliseconds timeout) {
+std::optional<WindowId> DesktopHostControl::waitForNewWindowTitled(
+    const QString& exactTitle, const std::vector<WindowId>& before,
+    std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     for (const WindowId w : windowsTitled(exactTitle))

@@ -1,4 +1,4 @@
-#include "platform/x11/process_launch.h"
+#include "platform/process/process_launch.h"
 
 #include "platform/files.h"
 

@@ -9,12 +9,12 @@ namespace korobo {
 
 // The real back ends on X11 with Qt: one of each, owned here, handed out as a Platform.
 // Needs DISPLAY and, for capture, clipboard and dialogs, a QApplication created first.
-class X11Platform {
+class DesktopPlatform {
  public:
-  explicit X11Platform(std::filesystem::path programFolder);
-  ~X11Platform();
-  X11Platform(const X11Platform&) = delete;
-  X11Platform& operator=(const X11Platform&) = delete;
+  explicit DesktopPlatform(std::filesystem::path programFolder);
+  ~DesktopPlatform();
+  DesktopPlatform(const DesktopPlatform&) = delete;
+  DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
   Platform& platform();
 

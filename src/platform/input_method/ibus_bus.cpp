@@ -1,4 +1,4 @@
-#include "platform/x11/ibus_bus.h"
+#include "platform/input_method/ibus_bus.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

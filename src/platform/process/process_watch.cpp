@@ -1,4 +1,4 @@
-#include "platform/x11/process_watch.h"
+#include "platform/process/process_watch.h"
 
 #include <poll.h>
 #include <signal.h>

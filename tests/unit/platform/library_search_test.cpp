@@ -1,8 +1,9 @@
 // Finding libfaketime where the loader would on the layouts of several distributions, and the
 // preload that gives every process a library of its own kind, on small fake systems.
 
-#include "platform/x11/library_search.h"
-#include "platform/x11/faketime_host_clock.h"
+#include "platform/host_clock/library_search.h"
+#include "platform/host_clock/faketime_host_clock.h"
+#include "platform/process/process_launch.h"
 
 #include "support/temp_folder.h"
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/host_clock.h"
+#include "platform/host_clock/clock_guard.h"
+#include "platform/host_clock/library_search.h"
 #include "platform/host_control.h"
-#include "platform/x11/clock_guard.h"
-#include "platform/x11/library_search.h"
-#include "platform/x11/process_launch.h"
 
 #include <sys/types.h>
 
@@ -13,6 +12,8 @@
 #include <optional>
 
 namespace korobo {
+
+struct LaunchPlan;
 
 // Where the host's clock is kept and what it takes.
 struct FaketimeSetup {

@@ -18,6 +18,7 @@ class XimServers {
   XimServers(const XimServers&) = delete;
   XimServers& operator=(const XimServers&) = delete;
 
+  // Whether an XIM server runs on this display: one listed whose selection still has an owner.
   bool any() const { return !servers_.empty(); }
 
   // A round trip through each server's event loop: a selection request that it answers only

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_input_method.h"
+#include "platform/input_method/session_bus_input_method.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -50,7 +50,7 @@ void syncInputMethod() {
   if (const Service* s = running()) (void)call(*s, s->state);
 }
 
-std::optional<bool> X11InputMethod::isOn() {
+std::optional<bool> SessionBusInputMethod::isOn() {
   if (const Service* s = running()) {
     const QDBusReply<int> state = call(*s, s->state);
     // 0: no focused input context, 1: off, 2: on.
@@ -66,14 +66,14 @@ std::optional<bool> X11InputMethod::isOn() {
   return true;
 }
 
-bool X11InputMethod::setOn(bool on) {
+bool SessionBusInputMethod::setOn(bool on) {
   if (const Service* s = running())
     return call(*s, on ? s->activate : s->deactivate).type() == QDBusMessage::ReplyMessage;
   auto ibus = IBusBus::connect();
   return ibus && setIBusOn(*ibus, on);
 }
 
-bool X11InputMethod::setIBusOn(IBusBus& ibus, bool on) {
+bool SessionBusInputMethod::setIBusOn(IBusBus& ibus, bool on) {
   const auto engine = ibus.globalEngine();
   if (on) {
     if (engine && !IBusBus::isKeyboardEngine(*engine)) return true;
@@ -100,7 +100,7 @@ bool X11InputMethod::setIBusOn(IBusBus& ibus, bool on) {
   return true;
 }
 
-void X11InputMethod::openFor(std::optional<WindowId> window) {
+void SessionBusInputMethod::openFor(std::optional<WindowId> window) {
   // The new-mail window has the focus once the keys that opened it have been processed.
   if (window) (void)setOn(true);
 }

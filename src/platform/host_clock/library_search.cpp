@@ -1,4 +1,4 @@
-#include "platform/x11/library_search.h"
+#include "platform/host_clock/library_search.h"
 
 #include <fcntl.h>
 #include <glob.h>

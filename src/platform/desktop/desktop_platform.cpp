@@ -1,18 +1,18 @@
-#include "platform/x11/x11_platform.h"
+#include "platform/desktop/desktop_platform.h"
 
+#include "platform/desktop/desktop_host_control.h"
+#include "platform/host_clock/faketime_host_clock.h"
+#include "platform/input_method/session_bus_input_method.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/system_clock.h"
-#include "platform/x11/faketime_host_clock.h"
 #include "platform/x11/x11_capture.h"
-#include "platform/x11/x11_host_control.h"
-#include "platform/x11/x11_input_method.h"
 
 namespace korobo {
 
-struct X11Platform::Parts {
+struct DesktopPlatform::Parts {
   FaketimeHostClock hostClock;  // before the host control, which starts hosts to read it
-  X11HostControl host;
-  X11InputMethod inputMethod;
+  DesktopHostControl host;
+  SessionBusInputMethod inputMethod;
   X11Capture capture;
   SystemClock clock;
   QtDialogs dialogs;
@@ -26,11 +26,11 @@ struct X11Platform::Parts {
         platform{std::move(folder), host, inputMethod, capture, clock, dialogs, hostClock} {}
 };
 
-X11Platform::X11Platform(std::filesystem::path programFolder)
+DesktopPlatform::DesktopPlatform(std::filesystem::path programFolder)
     : parts_(std::make_unique<Parts>(std::move(programFolder))) {}
 
-X11Platform::~X11Platform() = default;
+DesktopPlatform::~DesktopPlatform() = default;
 
-Platform& X11Platform::platform() { return parts_->platform; }
+Platform& DesktopPlatform::platform() { return parts_->platform; }
 
 }  // namespace korobo

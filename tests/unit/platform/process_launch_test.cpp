@@ -1,6 +1,6 @@
-#include "platform/x11/process_launch.h"
+#include "platform/process/process_launch.h"
 
-#include "platform/x11/x11_host_control.h"
+#include "platform/desktop/desktop_host_control.h"
 #include "remote/host_commands.h"
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
@@ -238,7 +238,7 @@ TEST_F(ProcessLaunchTest, AStartThatEndsInAnErrorIsToldWithItsStatusAndLastLines
     hostFolder.write(QStringLiteral("Mimitto20.EXE"), c.script);
     fs::permissions(hostFolder.file(QStringLiteral("Mimitto20.EXE")), fs::perms(0755));
     test::FakePlatform fakes(hostFolder.path());
-    X11HostControl x11;
+    DesktopHostControl x11;
     Platform platform{hostFolder.path(), x11,           fakes.inputMethod, fakes.capture,
                       fakes.clock,       fakes.dialogs, fakes.hostClock};
     HostCommands host(platform);

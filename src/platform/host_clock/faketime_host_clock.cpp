@@ -1,7 +1,8 @@
-#include "platform/x11/faketime_host_clock.h"
+#include "platform/host_clock/faketime_host_clock.h"
 
 #include "platform/files.h"
-#include "platform/x11/control_file.h"
+#include "platform/host_clock/control_file.h"
+#include "platform/process/process_launch.h"
 
 #include <QDateTime>
 
