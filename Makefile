@@ -1,13 +1,14 @@
 # make demo runs Korobo on the demo host folder; make install HOST=… puts it beside a host;
-# make test builds everything and runs every test. Each
+# make deb builds the Debian package; make test builds everything and runs every test. Each
 # first installs what it is missing of the packages it needs (scripts/install-deps.sh): the
 # user's and the demo's never include a test tool.
 BUILD ?= build
-# make install: a Release build of its own, without the tests.
+# make install and make deb: Release builds of their own, without the tests.
 RELEASE_BUILD ?= $(BUILD)-release
+DEB_BUILD ?= $(BUILD)-deb
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build demo test check-32bit format bench clean install uninstall
+.PHONY: deps configure build demo test check-32bit check-package deb format bench clean install uninstall
 
 deps:
 	@bash scripts/install-deps.sh test
@@ -39,6 +40,23 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j$(JOBS) --target friends_save_bench album_bench drawers_bench startup_bench floor_bench
 	@bash bench/run.sh $(BUILD)-bench
 
+# A Release build with Debian's hardening flags, packaged by CPack: $(DEB_BUILD)/korobo_<version>_amd64.deb.
+deb:
+	@bash scripts/install-deps.sh package
+	@CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DKOROBO_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(DEB_BUILD) -j$(JOBS) --target korobo packaging_files
+	@cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	@ls $(DEB_BUILD)/korobo_*_amd64.deb
+
+# As root: the package installed with apt into a fresh Debian root, set beside a stand-in host
+# folder and started there under Xvfb (the root is cached in $(BUILD)/check-package).
+check-package: deb
+	@bash scripts/install-deps.sh check-package
+	@cmake --build $(DEB_BUILD) -j$(JOBS) --target demo_folder
+	@bash scripts/check-package.sh $(DEB_BUILD) $(BUILD)/check-package
+
 # make install HOST=<the host's folder>: korobo into that folder and a desktop menu entry for it.
 install:
 	@test -n "$(HOST)" || { echo "make install HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }
@@ -59,4 +77,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(RELEASE_BUILD)
+	@rm -rf $(BUILD) $(RELEASE_BUILD) $(DEB_BUILD)
