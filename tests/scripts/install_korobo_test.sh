@@ -76,4 +76,11 @@ diff <(echo "$before") <(snapshot) >&2 || fail "uninstall left, changed or remov
 grep -qx 'x-scheme-handler/other=other.desktop;' "$cache" ||
   fail "mimeinfo.cache lost other.desktop"
 ! grep -q "$id" "$cache" || fail "mimeinfo.cache still names $id"
-echo "1 passed, 0 failed"
+
+# In a home that had no menu folder, uninstall leaves the home as it was (no cache left behind).
+export HOME="$work/bare-home" XDG_DATA_HOME="$work/bare-home/.local/share"
+mkdir "$HOME"
+run_make install
+run_make uninstall
+[ -z "$(ls -A "$HOME")" ] || fail "uninstall left in a new home: $(cd "$HOME" && find . -mindepth 1)"
+echo "2 passed, 0 failed"
