@@ -1,30 +1,64 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the demo need, only when missing.
+# Installs the Debian packages one purpose needs, only those that are missing.
+#   install-deps.sh [install|demo|package|test|check-package|check-32bit]   (default: test)
+#   install-deps.sh --list <purpose>   prints the packages of that purpose, one a line
+# A user's install and the demo bring only what building and running Korobo needs: never an
+# input method (Debian's im-config may start a newly installed one at the next login), a
+# window manager, Wine or a cross compiler. Those are for the tests alone.
 set -euo pipefail
 
-packages=(
+# Building Korobo (and the stand-in host and demo folder beside it).
+build=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libx11-dev libxtst-dev libxext-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+)
+# Running it: the host's own clock for the call-back, and the Japanese font it sets.
+run=(libfaketime fonts-noto-cjk)
+# The demo without a display: a private X server, and xwininfo to see the window come.
+demo=(xvfb x11-utils)
+# make deb: dpkg-shlibdeps finds the package's dependencies; CPack looks at binaries with file.
+package=(dpkg-dev file)
+# The tests and the benches.
+tests=(
+  libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   xvfb openbox x11-utils x11-xkb-utils xauth
   dbus-daemon dbus-bin fcitx5 fcitx5-anthy fcitx5-frontend-qt6
   ibus ibus-anthy python3-gi
-  fonts-noto-cjk
-  clang-format desktop-file-utils
-  clang libclang-rt-14-dev
-  libfaketime
-  qt6-base-private-dev
   at-spi2-core python3-pyatspi
+  clang-format clang libclang-rt-14-dev
+  desktop-file-utils lintian appstream
 )
-# make check-32bit also builds and boots an emulated machine.
-if [ "${1:-}" = check-32bit ]; then
-  packages+=(qemu-system-x86 debootstrap e2fsprogs)
-fi
 # The Win32 stand-in host (64-bit, and 32-bit for make check-32bit) and Wine for the tests under
 # Wine. Where they cannot be installed the build goes on without the Win32 host and those tests
 # skip, saying why.
-wine_packages=(wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686)
+tests_wine=(wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686)
+# make check-package: a fresh Debian root to install the package into.
+check_package=(debootstrap)
+# make check-32bit also builds and boots an emulated machine.
+check_32bit=(qemu-system-x86 debootstrap e2fsprogs)
+
+list=""
+if [ "${1:-}" = --list ]; then list=1; shift; fi
+purpose=${1:-test}
+wine_packages=()
+case "$purpose" in
+  install) packages=("${build[@]}" "${run[@]}") ;;
+  demo) packages=("${build[@]}" "${run[@]}" "${demo[@]}") ;;
+  package) packages=("${build[@]}" "${package[@]}") ;;
+  test) packages=("${build[@]}" "${run[@]}" "${demo[@]}" "${package[@]}" "${tests[@]}")
+    wine_packages=("${tests_wine[@]}") ;;
+  check-package) packages=("${build[@]}" "${package[@]}" "${check_package[@]}") ;;
+  check-32bit) packages=("${build[@]}" "${run[@]}" "${demo[@]}" "${package[@]}" "${tests[@]}"
+    "${check_32bit[@]}")
+    wine_packages=("${tests_wine[@]}") ;;
+  *) echo "usage: $0 [--list] install|demo|package|test|check-package|check-32bit" >&2; exit 2 ;;
+esac
+
+if [ -n "$list" ]; then
+  printf '%s\n' "${packages[@]}" "${wine_packages[@]}" | awk '!seen[$0]++'
+  exit 0
+fi
 
 missing_of() {
   for p in "$@"; do
@@ -34,7 +68,7 @@ missing_of() {
   done
 }
 
-mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing < <(missing_of "${packages[@]}" | awk '!seen[$0]++')
 mapfile -t missing_wine < <(missing_of "${wine_packages[@]}")
 if [ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ]; then
   exit 0

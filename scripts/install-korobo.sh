@@ -19,9 +19,10 @@ entry="$data/applications/$id.desktop"
 icon="$data/icons/hicolor/scalable/apps/$id.svg"
 manifest="$data/korobo/$id.manifest"
 
-# mimeinfo.cache is shared with every other application: rewrite it from what is there now.
+# mimeinfo.cache is shared with every other application: rewrite it from what is there now,
+# where there is one (the entry declares no type, so none is made for it).
 refresh_desktop_database() {
-  if [ -d "$data/applications" ] && command -v update-desktop-database >/dev/null; then
+  if [ -f "$data/applications/mimeinfo.cache" ] && command -v update-desktop-database >/dev/null; then
     update-desktop-database "$data/applications" 2>/dev/null || true
   fi
 }

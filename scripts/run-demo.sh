@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs Korobo on the demo host folder. With a display it opens there; without one it runs under a
-# private Xvfb with openbox, saves a screenshot of the window as PNG, says where, and ends.
+# private Xvfb (with openbox when the tests installed it; make demo installs no window manager),
+# saves a screenshot of the window as PNG, says where, and ends.
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,8 +35,10 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+if command -v openbox >/dev/null; then
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+fi
 
 "$host/korobo" >"$work/korobo.log" 2>&1 &
 pids+=($!)

@@ -4,7 +4,8 @@
 
 namespace korobo {
 
-// The folder that holds the running executable: the host folder, where every file is named.
+// The folder of the path the program was started by (a link there counts, as on Windows): the
+// host folder, where every file is named.
 std::filesystem::path programFolder();
 
 }  // namespace korobo

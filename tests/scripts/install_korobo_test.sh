@@ -39,12 +39,19 @@ before=$(snapshot)
 run_make() {
   local line
   line=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -n --no-print-directory -C "$root" "$1" \
-    HOST="$host" BUILD="$build" | grep 'scripts/install-korobo\.sh') ||
+    HOST="$host" RELEASE_BUILD="$build" | grep 'scripts/install-korobo\.sh') ||
     fail "make $1 does not run scripts/install-korobo.sh"
   [ "$(wc -l <<<"$line")" = 1 ] || fail "make $1 runs install-korobo.sh more than once"
-  [ "$1" != install ] || [[ $line == *"$build"* ]] || fail "make install ignores BUILD: $line"
+  [ "$1" != install ] || [[ $line == *"$build"* ]] || fail "make install ignores RELEASE_BUILD: $line"
   (cd "$root" && eval "$line") >/dev/null || fail "make $1 failed: $line"
 }
+
+# Through sudo, make install refuses before it installs or builds anything: the menu entry
+# belongs in the user's own home.
+out=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL SUDO_USER=someone make --no-print-directory -C "$root" \
+  install HOST="$host" RELEASE_BUILD="$work/release" 2>&1) && fail "make install ran through sudo"
+grep -q "run it as yourself" <<<"$out" || fail "make install through sudo says: $out"
+[ ! -e "$work/release" ] || fail "make install through sudo started a build"
 
 run_make install
 cmp -s "$korobo" "$host/korobo" || fail "the built korobo was not copied"
@@ -69,4 +76,11 @@ diff <(echo "$before") <(snapshot) >&2 || fail "uninstall left, changed or remov
 grep -qx 'x-scheme-handler/other=other.desktop;' "$cache" ||
   fail "mimeinfo.cache lost other.desktop"
 ! grep -q "$id" "$cache" || fail "mimeinfo.cache still names $id"
-echo "1 passed, 0 failed"
+
+# In a home that had no menu folder, uninstall leaves the home as it was (no cache left behind).
+export HOME="$work/bare-home" XDG_DATA_HOME="$work/bare-home/.local/share"
+mkdir "$HOME"
+run_make install
+run_make uninstall
+[ -z "$(ls -A "$HOME")" ] || fail "uninstall left in a new home: $(cd "$HOME" && find . -mindepth 1)"
+echo "2 passed, 0 failed"
