@@ -50,6 +50,9 @@ cp "$korobo" "$tests" "$run/check/bin/"
 cp "$host32" "$run/check/host32/"
 cp "$here/guest-checks.sh" "$run/check/"
 printf '%s\n' "${cases[@]}" >"$run/check/cases"
+# A script of one's own run in the machine instead of the cases, for a look at what they find
+# (KOROBO_CHECK_PROBE=scripts/check-32bit/probe-clock.sh, say).
+if [ -n "${KOROBO_CHECK_PROBE:-}" ]; then cp "$KOROBO_CHECK_PROBE" "$run/check/probe.sh"; fi
 size_mb=$(($(du -sm "$run/check" | cut -f1) + 64))
 mke2fs -q -t ext4 -d "$run/check" "$run/check.img" "${size_mb}M" >/dev/null
 

@@ -38,6 +38,13 @@ export KOROBO_HOSTSIM_EXE=
 # alone takes about five minutes here).
 export KOROBO_E2E_TIME_SCALE=${KOROBO_E2E_TIME_SCALE:-4}
 started=$(date +%s)
+as_user=(setpriv --reuid=korobo --regid=korobo --init-groups --bounding-set=-all --inh-caps=-all --)
+if [ -f "$check/probe.sh" ]; then
+  say "probe: $check/probe.sh instead of the cases"
+  timeout --kill-after=30 "${KOROBO_CHECK_TIMEOUT:-3000}" "${as_user[@]}" bash "$check/probe.sh" 2>&1
+  say "exit $?"
+  exit 0
+fi
 say "running: $cases"
 # What runs, now and then: where a case waits in vain, this tells for what.
 (while sleep 60; do
@@ -47,8 +54,7 @@ done) &
 watcher=$!
 # The ordinary user without a capability, and none to be had (the bounding set is empty).
 timeout --kill-after=30 "${KOROBO_CHECK_TIMEOUT:-3000}" \
-  setpriv --reuid=korobo --regid=korobo --init-groups --bounding-set=-all --inh-caps=-all -- \
-  "$check/bin/korobo_wine_e2e_test" --gtest_filter="$cases" --gtest_color=no 2>&1
+  "${as_user[@]}" "$check/bin/korobo_wine_e2e_test" --gtest_filter="$cases" --gtest_color=no 2>&1
 status=$?
 kill "$watcher"
 say "tests ended with $status after $(($(date +%s) - started)) s"
