@@ -10,6 +10,7 @@ set -euo pipefail
 # Building Korobo (and the stand-in host and demo folder beside it).
 build=(
   build-essential cmake pkg-config
+  gcc-multilib  # gcc -m32: the small 32-bit library a 32-bit host's clock needs
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libx11-dev libxtst-dev libxext-dev
 )

@@ -52,7 +52,13 @@ cp "$here/guest-checks.sh" "$run/check/"
 printf '%s\n' "${cases[@]}" >"$run/check/cases"
 # A script of one's own run in the machine instead of the cases, for a look at what they find
 # (KOROBO_CHECK_PROBE=scripts/check-32bit/probe-clock.sh, say).
-if [ -n "${KOROBO_CHECK_PROBE:-}" ]; then cp "$KOROBO_CHECK_PROBE" "$run/check/probe.sh"; fi
+# Files it needs go along in probe-files/ (KOROBO_CHECK_PROBE_FILES, separated by colons).
+if [ -n "${KOROBO_CHECK_PROBE:-}" ]; then
+  cp "$KOROBO_CHECK_PROBE" "$run/check/probe.sh"
+  mkdir -p "$run/check/probe-files"
+  IFS=: read -r -a probe_files <<<"${KOROBO_CHECK_PROBE_FILES:-}"
+  for f in "${probe_files[@]}"; do cp "$f" "$run/check/probe-files/"; done
+fi
 size_mb=$(($(du -sm "$run/check" | cut -f1) + 64))
 mke2fs -q -t ext4 -d "$run/check" "$run/check.img" "${size_mb}M" >/dev/null
 

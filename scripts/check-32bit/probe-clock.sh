@@ -8,8 +8,10 @@ Xvfb :7 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:7
 t0=$(date +%s)
-wineboot -i >/dev/null 2>&1
-echo "probe: wineboot $(($(date +%s) - t0)) s"
+# The prefix, made in full before the probes (an emulated machine takes minutes for it).
+timeout 1200 wine wineboot.exe -i >/dev/null 2>&1
+timeout 600 wineserver -w
+echo "probe: prefix made in $(($(date +%s) - t0)) s"
 folder=$WINEPREFIX/drive_c/host
 mkdir -p "$folder"
 cp "$check/host32/Mimitto20.EXE" "$folder/"
@@ -37,6 +39,17 @@ probe "timestamp file, \$LIB links" LD_PRELOAD="$links/\$LIB/libfaketime.so.1" \
 probe "as Korobo starts it (only the loaders)" LD_PRELOAD="$links/\$LIB/libfaketime.so.1" \
   FAKETIME_TIMESTAMP_FILE=/tmp/clock-file FAKETIME_CACHE_DURATION=0 FAKETIME_DONT_FAKE_MONOTONIC=1 \
   FAKETIME_ONLY_CMDS=wine,wine64,wine-preloader,wine64-preloader
+# With the bridge of Korobo's own for glibc's 64-bit-time calls, where it came along.
+bridge=$check/probe-files/libkorobo_time64.so
+if [ -f "$bridge" ]; then
+  mkdir -p "$links/lib/i386-linux-gnu" "$links/lib/x86_64-linux-gnu"
+  ln -sf "$bridge" "$links/lib/i386-linux-gnu/libkorobo_time64.so"
+  ln -sf /lib/x86_64-linux-gnu/libc.so.6 "$links/lib/x86_64-linux-gnu/libkorobo_time64.so"
+  probe "as Korobo starts it, with the bridge" \
+    LD_PRELOAD="$links/\$LIB/libfaketime.so.1 $links/\$LIB/libkorobo_time64.so" \
+    FAKETIME_TIMESTAMP_FILE=/tmp/clock-file FAKETIME_CACHE_DURATION=0 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    FAKETIME_ONLY_CMDS=wine,wine64,wine-preloader,wine64-preloader
+fi
 # Which of the start chain loaded the library, and under which name.
 LD_PRELOAD="$links/\$LIB/libfaketime.so.1" FAKETIME=+2d wine "$folder/Mimitto20.EXE" >/dev/null 2>&1 &
 sleep 20

@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,7 @@ constexpr const char* kCacheSeconds = "0";
 constexpr double kFollowSeconds = 1.2;
 
 constexpr const char* kLibraryName = "libfaketime.so.1";
+constexpr const char* kBridgeName = "libkorobo_time64.so";
 // Marks a start as Korobo's, naming the clock it was meant to read.
 constexpr const char* kStartMark = "KOROBO_HOST_CLOCK";
 // The names libfaketime sees for a process of Wine's (it goes by the name the process was
@@ -124,6 +126,32 @@ bool placeLink(const fs::path& target, const fs::path& link) {
   fs::create_symlink(target, temporary, ec);
   if (ec) return false;
   fs::rename(temporary, link, ec);
+  if (ec) fs::remove(temporary, ec);
+  return !ec;
+}
+
+// The bridge's bytes at path, replaced whole unless they are there already.
+bool placeBytes(std::span<const unsigned char> bytes, const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_regular_file(fs::symlink_status(path, ec)) &&
+      fs::file_size(path, ec) == bytes.size()) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> there(bytes.size());
+    in.read(reinterpret_cast<char*>(there.data()), static_cast<std::streamsize>(there.size()));
+    if (in && std::ranges::equal(there, bytes)) return true;
+  }
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path temporary = path.string() + "." + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      fs::remove(temporary, ec);
+      return false;
+    }
+  }
+  fs::rename(temporary, path, ec);
   if (ec) fs::remove(temporary, ec);
   return !ec;
 }
@@ -252,16 +280,25 @@ std::optional<std::string> FaketimeHostClock::preloadEntry(LibraryKind hostKind)
           .string();
   // The loader splits LD_PRELOAD at blanks and colons.
   if (base.find_first_of(" \t:") != std::string::npos) return std::nullopt;
+  // A 32-bit host also preloads the bridge from its 64-bit-time clock calls to libfaketime's.
+  const bool bridged = hostKind == LibraryKind::I386 && !setup_.time64Bridge.empty();
   bool any = false;
   for (const auto& [value, kind] : libValueKinds(setup_.systemRoot)) {
     auto target = kind == hostKind ? library(kind) : std::nullopt;
-    if (!target) target = findCLibrary(setup_.systemRoot, kind);
+    const auto cLibrary = findCLibrary(setup_.systemRoot, kind);
+    if (!target) target = cLibrary;
     if (!target) continue;
-    if (!placeLink(*target, fs::path(base) / value / kLibraryName)) return std::nullopt;
+    const fs::path folder = fs::path(base) / value;
+    if (!placeLink(*target, folder / kLibraryName)) return std::nullopt;
+    if (bridged && !(kind == hostKind ? placeBytes(setup_.time64Bridge, folder / kBridgeName)
+                                      : placeLink(*cLibrary, folder / kBridgeName)))
+      return std::nullopt;
     any = true;
   }
   if (!any) return std::nullopt;
-  return base + "/$LIB/" + kLibraryName;
+  std::string entry = base + "/$LIB/" + kLibraryName;
+  if (bridged) entry += " " + base + "/$LIB/" + kBridgeName;
+  return entry;
 }
 
 bool FaketimeHostClock::prepare(LaunchPlan& plan) {

@@ -3,6 +3,7 @@
 #include "platform/host_clock.h"
 #include "platform/host_clock/clock_guard.h"
 #include "platform/host_clock/library_search.h"
+#include "platform/host_clock/time64_bridge.h"
 #include "platform/host_control.h"
 
 #include <sys/types.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 namespace korobo {
 
@@ -26,6 +28,9 @@ struct FaketimeSetup {
   // The libfaketime of each kind, when not the one found where the loader looks.
   std::optional<std::filesystem::path> library64;
   std::optional<std::filesystem::path> library32;
+  // The library a 32-bit host preloads beside libfaketime, for the clock calls of a 64-bit
+  // time_t; empty: none.
+  std::span<const unsigned char> time64Bridge = time64BridgeI386();
   // How long a shift lasts without being renewed (Korobo hangs); Korobo's end ends it at once.
   std::chrono::milliseconds shiftLease{60000};
 };

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,6 +155,13 @@ TEST(LibrarySearch, ThePreloadGivesEveryKindOfProcessALibraryOfItsOwn) {
     FaketimeSetup setup;
     setup.runtimeFolder = runtime.path() / "korobo";
     setup.systemRoot = root.path();
+    // The bridge a 32-bit host preloads: a 32-bit ELF file of its own.
+    std::vector<unsigned char> bridge(64);
+    const unsigned char head[] = {0x7f, 'E', 'L', 'F', 1, 1};
+    std::ranges::copy(head, bridge.begin());
+    bridge[18] = 3;
+    bridge[63] = 0x42;
+    setup.time64Bridge = bridge;
     test::TempFolder hostFolder;
     FaketimeHostClock clock(hostFolder.path(), setup);
     for (const bool windows32 : {false, true}) {
@@ -166,7 +175,10 @@ TEST(LibrarySearch, ThePreloadGivesEveryKindOfProcessALibraryOfItsOwn) {
       for (const auto& [name, value] : plan.environment)
         if (name == "LD_PRELOAD") preload = value;
       const char* folder = windows32 ? "preload-i386" : "preload";
-      EXPECT_EQ(preload, (setup.runtimeFolder / folder / "$LIB/libfaketime.so.1").string());
+      std::string wantedPreload = (setup.runtimeFolder / folder / "$LIB/libfaketime.so.1").string();
+      if (windows32)
+        wantedPreload += " " + (setup.runtimeFolder / folder / "$LIB/libkorobo_time64.so").string();
+      EXPECT_EQ(preload, wantedPreload) << layout.what;
       for (const auto& [value, kind] : layout.libValues) {
         const fs::path link = setup.runtimeFolder / folder / value / "libfaketime.so.1";
         const char* faketime = kind == k32 ? layout.faketime32 : layout.faketime64;
@@ -175,6 +187,18 @@ TEST(LibrarySearch, ThePreloadGivesEveryKindOfProcessALibraryOfItsOwn) {
             hostsKind && *faketime ? root.path() / faketime : *findCLibrary(root.path(), kind);
         EXPECT_EQ(fs::read_symlink(link), target) << layout.what << ": " << value;
         EXPECT_EQ(libraryKind(link), kind) << layout.what << ": " << value;
+        // The bridge: the 32-bit host's own kind gets its bytes, the other kind its C library.
+        const fs::path bridgeFile = setup.runtimeFolder / folder / value / "libkorobo_time64.so";
+        if (!windows32) {
+          EXPECT_FALSE(fs::exists(bridgeFile)) << layout.what << ": " << value;
+        } else if (kind == k32) {
+          std::ifstream in(bridgeFile, std::ios::binary);
+          const std::vector<unsigned char> there{std::istreambuf_iterator<char>(in), {}};
+          EXPECT_EQ(there, bridge) << layout.what << ": " << value;
+        } else {
+          EXPECT_EQ(fs::read_symlink(bridgeFile), *findCLibrary(root.path(), kind))
+              << layout.what << ": " << value;
+        }
       }
     }
   }
