@@ -459,6 +459,15 @@ TEST_F(FaketimeHostClockTest, AStartWithoutTheClockIsStillKorobos) {
   EXPECT_TRUE(waitFor([&] { return !started->running(); }));
 }
 
+// The LD_PRELOAD a start is given: libfaketime, and for a 32-bit host the bridge of Korobo's own
+// for the clock calls of a 64-bit time_t (when the program carries one).
+std::string preloadOf(const FaketimeSetup& setup, const char* folder, bool windows32) {
+  std::string preload = (setup.runtimeFolder / folder / "$LIB/libfaketime.so.1").string();
+  if (windows32 && !setup.time64Bridge.empty())
+    preload += " " + (setup.runtimeFolder / folder / "$LIB/libkorobo_time64.so").string();
+  return preload;
+}
+
 // With only the 32-bit libfaketime installed (as for the 32-bit host), the 64-bit programs of the
 // start chain (Wine's shell script, its server) load their own C library in its place: the loader
 // has nothing to complain about, and so the user never sees its complaint.
@@ -476,12 +485,17 @@ TEST_F(FaketimeHostClockTest, EveryProcessPreloadsALibraryOfItsOwnKind) {
   std::string preload;
   for (const auto& [name, value] : plan.environment)
     if (name == "LD_PRELOAD") preload = value;
-  EXPECT_EQ(preload, (setup.runtimeFolder / "preload-i386/$LIB/libfaketime.so.1").string());
-  // Each value of $LIB leads to a library of the kind the loader of that value runs.
+  EXPECT_EQ(preload, preloadOf(setup, "preload-i386", true));
+  // Each value of $LIB leads to a library of the kind the loader of that value runs, and so
+  // does the bridge a 32-bit host preloads beside it.
   for (const auto& [value, kind] : libValueKinds("/")) {
     const fs::path link = setup.runtimeFolder / "preload-i386" / value / "libfaketime.so.1";
     EXPECT_EQ(libraryKind(link), kind) << value;
     EXPECT_EQ(fs::canonical(link), fs::canonical(kind == LibraryKind::I386 ? *c32 : *c64)) << value;
+    if (!setup.time64Bridge.empty())
+      EXPECT_EQ(libraryKind(setup.runtimeFolder / "preload-i386" / value / "libkorobo_time64.so"),
+                kind)
+          << value;
   }
   auto started = launchDetached(plan);
   ASSERT_TRUE(started);
@@ -521,7 +535,7 @@ TEST_F(FaketimeHostClockTest, OnlyTheHostsKindLoadsLibfaketime) {
     std::string preload;
     for (const auto& [name, value] : plan.environment)
       if (name == "LD_PRELOAD") preload = value;
-    EXPECT_EQ(preload, (setup.runtimeFolder / c.folder / "$LIB/libfaketime.so.1").string());
+    EXPECT_EQ(preload, preloadOf(setup, c.folder, c.windows32));
     const fs::path link = setup.runtimeFolder / c.folder / "lib/x86_64-linux-gnu/libfaketime.so.1";
     EXPECT_EQ(fs::canonical(link), fs::canonical(c.x86_64));
   }
