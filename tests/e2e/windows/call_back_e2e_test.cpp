@@ -5,6 +5,8 @@
 #include "korobo_controls.h"
 #include "korobo_fixture.h"
 
+#include "platform/host_clock/library_search.h"
+
 #include <QDate>
 
 #include <signal.h>
@@ -106,12 +108,22 @@ TEST_P(CallBackOnEachHost, KeysReachTheHostWhileOnlyItsClockReadsTwoDaysAhead) {
   std::unique_ptr<HostFolder> other;
   if (prefix) {
     // Wine's server publishes the time to every program of the prefix. The host started it, so
-    // it has the host's preload, and still keeps the real clock.
+    // it has the host's preload, and still keeps the real clock: a server of the host's kind has
+    // libfaketime, one of the other kind (a 32-bit host's server is 64-bit) its own C library in
+    // libfaketime's place.
+    const auto kindOf = [](pid_t pid) {
+      return libraryKind(std::filesystem::path("/proc") / std::to_string(pid) / "exe");
+    };
+    std::optional<LibraryKind> hostKind;
+    for (const pid_t pid : prefix->processes())
+      if (procFile(pid, "comm") == "Mimitto20.EXE\n") hostKind = kindOf(pid);
+    ASSERT_TRUE(hostKind);
     bool serverSeen = false;
     for (const pid_t pid : prefix->processes()) {
       if (procFile(pid, "comm").rfind("wineserver", 0) != 0) continue;
       serverSeen = true;
-      EXPECT_NE(procFile(pid, "maps").find("libfaketime"), std::string::npos);
+      EXPECT_EQ(procFile(pid, "maps").find("libfaketime") != std::string::npos,
+                kindOf(pid) == hostKind);
     }
     EXPECT_TRUE(serverSeen);
     // Another program of the prefix, started now, reads today's date, by itself and from the
