@@ -1,5 +1,6 @@
 #include "platform/host_clock/faketime_host_clock.h"
 
+#include "platform/file_replace.h"
 #include "platform/files.h"
 #include "platform/host_clock/control_file.h"
 #include "platform/process/process_launch.h"
@@ -141,19 +142,9 @@ bool placeBytes(std::span<const unsigned char> bytes, const fs::path& path) {
     if (in && std::ranges::equal(there, bytes)) return true;
   }
   fs::create_directories(path.parent_path(), ec);
-  const fs::path temporary = path.string() + "." + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      fs::remove(temporary, ec);
-      return false;
-    }
-  }
-  fs::rename(temporary, path, ec);
-  if (ec) fs::remove(temporary, ec);
-  return !ec;
+  return writeFileAtomically(path, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size())))
+      .has_value();
 }
 
 }  // namespace
