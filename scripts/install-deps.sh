@@ -36,7 +36,7 @@ tests=(
 tests_wine=(wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686)
 # make check-package: a fresh Debian root to install the package into.
 check_package=(debootstrap)
-# make check-32bit also builds and boots an emulated machine.
+# make test and make check-32bit also build and boot an emulated machine for the 32-bit host.
 check_32bit=(qemu-system-x86 debootstrap e2fsprogs)
 
 list=""
@@ -47,10 +47,8 @@ case "$purpose" in
   install) packages=("${build[@]}" "${run[@]}") ;;
   demo) packages=("${build[@]}" "${run[@]}" "${demo[@]}") ;;
   package) packages=("${build[@]}" "${package[@]}") ;;
-  test) packages=("${build[@]}" "${run[@]}" "${demo[@]}" "${package[@]}" "${tests[@]}")
-    wine_packages=("${tests_wine[@]}") ;;
   check-package) packages=("${build[@]}" "${package[@]}" "${check_package[@]}") ;;
-  check-32bit) packages=("${build[@]}" "${run[@]}" "${demo[@]}" "${package[@]}" "${tests[@]}"
+  test | check-32bit) packages=("${build[@]}" "${run[@]}" "${demo[@]}" "${package[@]}" "${tests[@]}"
     "${check_32bit[@]}")
     wine_packages=("${tests_wine[@]}") ;;
   *) echo "usage: $0 [--list] install|demo|package|test|check-package|check-32bit" >&2; exit 2 ;;

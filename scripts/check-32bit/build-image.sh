@@ -5,7 +5,8 @@
 # are taken out, so that qemu boots them directly (no boot loader).
 #   build-image.sh <vm folder>
 # Leaves <vm folder>/{root.img,vmlinuz,initrd.img}; does nothing when they were made by this
-# very script. Needs root (debootstrap, chroot, and owners kept in the image).
+# very script. Needs root (debootstrap, chroot, and owners kept in the image). Exits 3 when the
+# image cannot be built here (no root, a tool or the Debian mirror missing).
 set -euo pipefail
 
 vm=$(realpath -m "$1")
@@ -18,10 +19,10 @@ if [ -f "$vm/root.img" ] && [ "$(cat "$vm/image.stamp" 2>/dev/null)" = "$stamp" 
 fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "check-32bit: building the machine's image needs root (debootstrap, chroot)" >&2
-  exit 2
+  exit 3
 fi
 for tool in debootstrap mke2fs chroot; do
-  command -v "$tool" >/dev/null || { echo "check-32bit: $tool is missing" >&2; exit 2; }
+  command -v "$tool" >/dev/null || { echo "check-32bit: $tool is missing" >&2; exit 3; }
 done
 
 base_packages=linux-image-amd64,initramfs-tools,kmod,procps,util-linux,ca-certificates
@@ -53,7 +54,13 @@ if [ ! -f "$root/.korobo-base" ] || [ "$(cat "$root/.korobo-base")" != "$base_pa
   rm -rf "$root"
   echo "check-32bit: debootstrap bookworm into $root"
   debootstrap --variant=minbase --include="$base_packages" bookworm "$root" "$mirror" \
-    >"$vm/debootstrap.log" 2>&1 || { tail -20 "$vm/debootstrap.log" >&2; exit 1; }
+    >"$vm/debootstrap.log" 2>&1 || {
+    tail -20 "$vm/debootstrap.log" >&2
+    # Most often the mirror cannot be reached: nothing of the project's to mend.
+    if grep -q "Failed getting release file\|Couldn't download\|Temporary failure resolving" \
+      "$vm/debootstrap.log"; then exit 3; fi
+    exit 1
+  }
   echo "$base_packages" >"$root/.korobo-base"
 fi
 

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # make check-32bit: the end-to-end tests under Wine against the 32-bit stand-in host, in an
 # emulated x86-64 machine (these machines' kernel refuses 32-bit programs; the emulated one
-# runs Debian's own kernel, which does not). Builds the machine's image once (cached in
-# <build>/vm-32bit), boots it with qemu, prints each case's result and time, and exits
-# non-zero when any case fails or did not run.
-#   check-32bit.sh <build folder>
+# runs Debian's own kernel, which does not). Builds the machine's image once (cached outside
+# any build tree, in KOROBO_VM_CACHE, so that a fresh clone finds it), boots it with qemu,
+# prints each case's result and time, and exits non-zero when any case fails or did not run.
+#   check-32bit.sh <build folder> [--as-test]
+# --as-test (make test): where the machine cannot be had here (no qemu, no 32-bit stand-in, no
+# root to build the image, no Debian mirror), it says why and exits 77, which CTest counts as a
+# skip; make check-32bit fails instead.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-build}")
-vm="$build/vm-32bit"
+as_test=
+if [ "${2:-}" = --as-test ]; then as_test=1; fi
+vm=${KOROBO_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/korobo/vm-32bit}
 cpus=${KOROBO_VM_CPUS:-2}
 memory=${KOROBO_VM_MEMORY:-4096}
 # Minutes the machine may take from its start to its end.
@@ -32,18 +37,31 @@ if [ -n "${KOROBO_CHECK_CASES:-}" ]; then IFS=: read -r -a cases <<<"$KOROBO_CHE
 korobo="$build/src/shell/korobo"
 tests="$build/tests/e2e/windows/korobo_wine_e2e_test"
 host32="$build/hostsim/win32/i686/Mimitto20.EXE"
-for f in "$korobo" "$tests" "$host32"; do
+# Cannot be run here: a skip under make test, a failure of make check-32bit.
+cannot() {
+  echo "check-32bit: $*" >&2
+  if [ -n "$as_test" ]; then echo "check-32bit: skipped: $*"; exit 77; fi
+  exit 2
+}
+for f in "$korobo" "$tests"; do
   [ -f "$f" ] || { echo "check-32bit: $f is not built" >&2; exit 2; }
 done
+[ -f "$host32" ] || cannot "the 32-bit stand-in host is not built (i686-w64-mingw32-g++ missing)"
 command -v qemu-system-x86_64 >/dev/null ||
-  { echo "check-32bit: qemu-system-x86_64 is missing (Debian package qemu-system-x86)" >&2; exit 2; }
+  cannot "qemu-system-x86_64 is missing (Debian package qemu-system-x86)"
 
 t0=$(date +%s)
-bash "$here/build-image.sh" "$vm"
+mkdir -p "$vm"
+# One image build at a time, and no boot of a half-built one.
+status=0
+flock "$vm/.lock" bash "$here/build-image.sh" "$vm" || status=$?
+if [ "$status" = 3 ]; then cannot "the machine's image cannot be built here (see above)"; fi
+[ "$status" = 0 ] || exit "$status"
 t1=$(date +%s)
 
-# The second disk: the programs under test and the checks, made afresh for every run.
-run="$vm/run"
+# The second disk: the programs under test and the checks, made afresh for every run, in the
+# build tree (the image is shared, the run is not).
+run="$build/check-32bit-run"
 rm -rf "$run"
 mkdir -p "$run/check/bin" "$run/check/host32"
 cp "$korobo" "$tests" "$run/check/bin/"
