@@ -2,7 +2,10 @@
 // as one table (`make bench`):
 //   - start-up to the mapped window with a 1000-friend book and memo file, and with one friend,
 //     against the plainest window showing Japanese, one label in the application font (medians,
-//     runs alternated), and the instructions executed to the map (callgrind);
+//     runs alternated), and the instructions executed to the map (callgrind); with the host
+//     launched at start as every user has it (the stand-in, already running, hands over and
+//     exits) and with a host that exits at once; each time also taken by a minimal launcher of
+//     its own (map_launch), the yardstick that the bench's own timing has to agree with;
 //   - the save of 1000 friends with memos, against a durable plain write of the same bytes of
 //     both files (medians, alternated);
 //   - one key sent to the stand-in host and waited on until processed, against one
@@ -21,6 +24,7 @@
 #include "map_watch.h"
 #include "save_measure.h"
 #include "stats.h"
+#include "system_time_right.h"
 #include "window_launch.h"
 
 #include "host_folder.h"
@@ -31,10 +35,12 @@
 #include "friends/friends_book.h"
 #include "friends/memo_file.h"
 #include "platform/desktop/desktop_host_control.h"
+#include "process_control.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,24 +75,49 @@ Options parse(int argc, char** argv) {
 struct WindowFigures {
   std::optional<double> koroboMs, anchorMs, koroboMiB, anchorMiB;
   std::optional<double> koroboInstructions, anchorInstructions;
+  // The same start-ups timed by map_launch.
+  std::optional<double> outsideKoroboMs, outsideAnchorMs;
 };
 
-// Start-up, korobo and the anchor taking turns, by time and by instructions.
+std::filesystem::path benchProgram(const char* name) {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / name;
+}
+
+// One start of korobo and one of the anchor by the minimal launcher: their times, in that order.
+std::optional<std::pair<double, double>> launchFromOutside(const std::filesystem::path& korobo,
+                                                           const std::filesystem::path& anchor) {
+  e2e::ChildProcess launcher(benchProgram("map_launch"),
+                             {"1", kKoroboTitle, korobo.string(), kAnchorTitle, anchor.string()},
+                             /*dropSystemTime=*/true);
+  const auto status = launcher.waitForExit(std::chrono::minutes(1));
+  std::istringstream times(launcher.output());
+  double k = 0, a = 0;
+  if (status != 0 || !(times >> k >> a)) return std::nullopt;
+  return std::pair{k, a};
+}
+
+// Start-up, korobo and the anchor taking turns, by time and by instructions. Each round also has
+// the minimal launcher start both, so that the two timings see the same machine.
 void measureStartup(MapWatch& watch, const std::filesystem::path& korobo,
                     const std::filesystem::path& anchor, int runs, WindowFigures& out) {
-  std::vector<double> k, a;
+  std::vector<double> k, a, outsideK, outsideA;
   for (int i = 0; i < runs; ++i) {
     const auto kl = launchWindow(watch, korobo, kKoroboTitle, false);
     const auto al = launchWindow(watch, anchor, kAnchorTitle, false);
-    if (!kl || !al) {
+    const auto outside = launchFromOutside(korobo, anchor);
+    if (!kl || !al || !outside) {
       std::fprintf(stderr, "start-up: a window did not come\n");
       return;
     }
     k.push_back(kl->msToMap);
     a.push_back(al->msToMap);
+    outsideK.push_back(outside->first);
+    outsideA.push_back(outside->second);
   }
   out.koroboMs = median(k);
   out.anchorMs = median(a);
+  out.outsideKoroboMs = median(outsideK);
+  out.outsideAnchorMs = median(outsideA);
   out.koroboInstructions = instructionsToMap(watch, korobo, kKoroboTitle);
   out.anchorInstructions = instructionsToMap(watch, anchor, kAnchorTitle);
   if (!out.koroboInstructions || !out.anchorInstructions)
@@ -176,13 +207,17 @@ std::optional<double> millions(std::optional<double> count) {
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
-  const auto anchor = std::filesystem::path(argv[0]).parent_path() / "japanese_window";
+  const auto anchor = benchProgram("japanese_window");
+  if (!dropSystemTimeRight()) {
+    std::fprintf(stderr, "could not give up the right to set the clock\n");
+    return 1;
+  }
   const bool all = o.only.empty();
 
   std::optional<SaveTimes> save;
   if (all || o.only == "save") save = measureSave(o.runs * 3);
 
-  WindowFigures windows, oneFriend;
+  WindowFigures windows, oneFriend, noLaunch;
   std::optional<KeyTimes> keys;
   if (all || (o.only != "save" && o.only != "hosts")) {
     e2e::XSession session(/*windowManager=*/false);
@@ -214,6 +249,19 @@ int main(int argc, char** argv) {
         measureStartup(watch, folder.file(QStringLiteral("korobo")), anchor, o.runs, oneFriend);
       folder.write(kFriendsBookName, thousandFriendsBook());
       folder.write(kMemoFileName, thousandFriendsMemos());
+      // Korobo's own start, with no second program starting beside it.
+      e2e::HostFolder quiet;
+      std::error_code ec;
+      std::filesystem::copy_file(benchProgram("quiet_host"),
+                                 quiet.file(QStringLiteral("Mimitto20.EXE")), ec);
+      if (ec || !quiet.addKorobo()) {
+        std::fprintf(stderr, "quiet_host or korobo is not built\n");
+        return 1;
+      }
+      quiet.write(kFriendsBookName, thousandFriendsBook());
+      quiet.write(kMemoFileName, thousandFriendsMemos());
+      if (watch.ok())
+        measureStartup(watch, quiet.file(QStringLiteral("korobo")), anchor, o.runs, noLaunch);
     }
     if (all || o.only == "keys") keys = measureKeys(folder, o.keys, o.xdotoolKeys);
   }
@@ -223,14 +271,21 @@ int main(int argc, char** argv) {
 
   std::vector<FloorRow> rows;
   if (all || o.only == "startup") {
-    rows.push_back({"start-up to mapped window, 1000", windows.koroboMs, windows.anchorMs, "ms",
-                    kAnchorName, 1.3, false, ""});
-    rows.push_back({"start-up instructions, 1000", millions(windows.koroboInstructions),
-                    millions(windows.anchorInstructions), "M", kAnchorName, 1.3, false, ""});
-    rows.push_back({"start-up to mapped window, 1", oneFriend.koroboMs, oneFriend.anchorMs, "ms",
-                    kAnchorName, 1.3, false, ""});
-    rows.push_back({"start-up instructions, 1", millions(oneFriend.koroboInstructions),
-                    millions(oneFriend.anchorInstructions), "M", kAnchorName, 1.3, false, ""});
+    const auto startupRows = [&rows](const char* label, const WindowFigures& f) {
+      const std::string l = label;
+      rows.push_back({"start-up to mapped window, " + l, f.koroboMs, f.anchorMs, "ms", kAnchorName,
+                      1.3, false, ""});
+      rows.push_back({"  the same by map_launch", f.outsideKoroboMs, f.outsideAnchorMs, "ms",
+                      kAnchorName, 1.3, false, ""});
+      rows.push_back({"start-up instructions, " + l, millions(f.koroboInstructions),
+                      millions(f.anchorInstructions), "M", kAnchorName, 1.15, false, ""});
+      // The bench's timing against the minimal launcher's, on the same program.
+      rows.push_back({"  anchor timed by the bench, " + l, f.anchorMs, f.outsideAnchorMs, "ms",
+                      "anchor timed by map_launch", 0, false, ""});
+    };
+    startupRows("1000, host launched", windows);
+    startupRows("1000, no host launch", noLaunch);
+    startupRows("1, host launched", oneFriend);
   }
   if (all || o.only == "save")
     rows.push_back({"save of 1000 friends with memos",

@@ -1,5 +1,8 @@
 #include "proc_stats.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -31,6 +34,43 @@ std::optional<long long> cpuTicks(pid_t pid) {
     if (i == 15) stime = std::stoll(field);
   }
   return utime + stime;
+}
+
+namespace {
+
+// User + system clock ticks of every process this one can see, but itself.
+long long visibleProcessTicks() {
+  long long sum = 0;
+  const auto self = std::to_string(::getpid());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name == self)
+      continue;
+    if (const auto ticks = cpuTicks(std::stoi(name))) sum += *ticks;
+  }
+  return sum;
+}
+
+}  // namespace
+
+bool waitUntilAllAtRest(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
+  long long start = visibleProcessTicks();
+  auto since = Clock::now();
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const long long now = visibleProcessTicks();
+    // A process that ended takes its ticks along: the sum may also fall.
+    if (now - start > 1 || now < start) {
+      start = now;
+      since = Clock::now();
+    } else if (Clock::now() - since >= quiet) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool waitUntilIdle(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -14,8 +15,14 @@ namespace korobo::bench {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// A start is timed on a machine at rest: a host the last start launched may still be starting.
+constexpr auto kQuietBeforeStart = 100ms;
+constexpr auto kQuietTimeout = 10s;
+int kept = 0;  // profiles kept so far
+
 std::optional<Launch> launchWindow(MapWatch& watch, const std::filesystem::path& program,
                                    const std::string& title, bool idleRss) {
+  waitUntilAllAtRest(kQuietBeforeStart, kQuietTimeout);
   watch.drain();
   Launch launch;
   std::optional<MapWatch::Mapped> mapped;
@@ -65,6 +72,15 @@ std::optional<double> instructionsToMap(MapWatch& watch, const std::filesystem::
   std::optional<double> count;
   while (std::getline(file, line))
     if (line.starts_with("summary: ")) count = std::stod(line.substr(9));
+  // For a look at where the instructions go (callgrind_annotate): KOROBO_BENCH_KEEP_PROFILES.
+  if (const char* keep = std::getenv("KOROBO_BENCH_KEEP_PROFILES")) {
+    std::error_code ec;
+    std::filesystem::copy_file(out,
+                               std::filesystem::path(keep) /
+                                   (program.filename().string() + "-" + std::to_string(::getpid()) +
+                                    "-" + std::to_string(++kept) + ".callgrind"),
+                               ec);
+  }
   std::filesystem::remove(out);
   return count;
 }
