@@ -54,6 +54,15 @@ QString asStored(const QString& text) {
   return ascii ? text : fromCp932Lossy(toCp932Lenient(text));
 }
 
+// asStored, spared where the file already holds the text: a text read back from the file
+// without a damaged byte is one the round trip keeps as it is (a test holds every CP932
+// character to that), and the file holds the friends' own texts for every friend but those the
+// host changed.
+QString storedText(const QString& text, const QString* onFile) {
+  if (onFile && *onFile == text && !text.contains(QChar::ReplacementCharacter)) return text;
+  return asStored(text);
+}
+
 }  // namespace
 
 std::filesystem::path memoFilePath(const std::filesystem::path& programFolder) {
@@ -131,7 +140,10 @@ MemoMatch matchMemos(const std::vector<MemoRecord>& records,
   std::vector<MemoRecord> stored;  // the friends' texts as the file would hold them
   stored.reserve(friends.size());
   for (std::size_t i = 0; i < friends.size(); ++i) {
-    stored.push_back({asStored(friends[i].name), asStored(friends[i].address), {}});
+    const MemoRecord* atPlace = i < records.size() ? &records[i] : nullptr;
+    stored.push_back({storedText(friends[i].name, atPlace ? &atPlace->name : nullptr),
+                      storedText(friends[i].address, atPlace ? &atPlace->address : nullptr),
+                      {}});
     // In step: the record at the friend's place is the friend's only when both texts agree; one
     // alone may be a namesake's or an old address's.
     if (i < records.size() && records[i].name == stored[i].name &&

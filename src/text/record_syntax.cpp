@@ -47,6 +47,7 @@ std::optional<QString> FieldReader::next() {
 
 QStringList FieldReader::nextRecord(int n) {
   QStringList fields;
+  fields.reserve(n);
   while (fields.size() < n) {
     auto f = next();
     if (!f) break;

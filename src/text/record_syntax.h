@@ -25,7 +25,9 @@ class FieldReader {
  private:
   void skipDelimiter();
 
-  QString text_;
+  // Const: a character read from a QString that is not is a check for a copy to detach, and the
+  // memo file of a thousand friends is read a character at a time.
+  const QString text_;
   qsizetype pos_ = 0;
   bool atRecordStart_ = true;  // the last field ended at a line end (or none was read)
 };
