@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -12,9 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <linux/close_range.h>
 #include <sys/mman.h>
-#include <sys/syscall.h>
 
 extern char** environ;
 
@@ -139,24 +138,27 @@ QString launchError(const QString& name, int err) {
       .arg(name, QString::fromLocal8Bit(std::strerror(err)));
 }
 
-// Reads exactly size bytes; false on end of file or error.
-bool readFully(int fd, void* data, std::size_t size) {
-  auto* at = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
+// The spawn's own settings and file actions, released however the launch ends.
+struct SpawnSetup {
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_t actions;
+  SpawnSetup() {
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
   }
-  return true;
-}
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
 
 }  // namespace
 
 Result<ProcessWatch> launchDetached(const LaunchPlan& plan) {
   const QString name = toQString(plan.program.filename());
-  // Everything the child needs is built before fork: it may not allocate afterwards.
+  // Everything the child needs is built before the spawn.
   std::vector<std::string> envStrings;
   for (char** e = environ; e && *e; ++e) {
     const std::string entry = *e;
@@ -180,57 +182,35 @@ Result<ProcessWatch> launchDetached(const LaunchPlan& plan) {
   // The error output goes to a file in memory, not a pipe: Wine's background processes keep
   // inherited pipes open for seconds, and nobody has to read it unless the start fails.
   const int errorOutput = ::memfd_create("korobo-host-stderr", MFD_CLOEXEC);
-  // report: an exec errno from the child, or end of file once it has run.
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    const int err = errno;
-    if (errorOutput >= 0) ::close(errorOutput);
-    return fail(launchError(name, err));
-  }
 
-  // Our own child, in a session of its own: we learn how it ended, and reap it then.
-  const pid_t child = ::fork();
-  if (child < 0) {
-    const int err = errno;
-    for (int fd : {report[0], report[1], errorOutput})
-      if (fd >= 0) ::close(fd);
-    return fail(launchError(name, err));
+  // Our own child, in a session of its own: we learn how it ended, and reap it then. Spawned,
+  // not forked: a copy of Korobo's whole address space, made and thrown away again at the
+  // exec, was most of what starting the host cost Korobo's own start. posix_spawn reports a
+  // failed exec as its result and reaps that child itself.
+  SpawnSetup setup;
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&setup.attributes, &none);
+  posix_spawnattr_setsigdefault(&setup.attributes, &all);
+  posix_spawnattr_setflags(&setup.attributes,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, 0, 1);
+  posix_spawn_file_actions_adddup2(&setup.actions, errorOutput >= 0 ? errorOutput : 0, 2);
+  // Nothing else of ours leaks into the host.
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+  // A folder it cannot enter is not fatal: the program finds its files by its own path.
+  if (!folder.empty() && ::access(folder.c_str(), X_OK) == 0)
+    posix_spawn_file_actions_addchdir_np(&setup.actions, folder.c_str());
+  pid_t child = -1;
+  const int spawnError = ::posix_spawn(&child, program.c_str(), &setup.actions, &setup.attributes,
+                                       argv.data(), envp.data());
+  if (spawnError != 0) {
+    if (errorOutput >= 0) ::close(errorOutput);
+    return fail(launchError(name, spawnError));
   }
-  if (child == 0) {
-    ::setsid();
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(errorOutput >= 0 ? errorOutput : null, 2);
-      if (null > 2) ::close(null);
-    }
-    // Nothing else of ours leaks into the host (the report pipe closes on exec as well).
-    ::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-      // Not fatal: the program finds its files by its own path.
-    }
-    ::execve(program.c_str(), argv.data(), envp.data());
-    const int err = errno;
-    [[maybe_unused]] ssize_t w = ::write(report[1], &err, sizeof err);
-    ::_exit(127);
-  }
-  ::close(report[1]);
-  ProcessWatch watch(child, ProcessWatch::open(child), errorOutput);
-  int childErrno = 0;
-  const bool execFailed = readFully(report[0], &childErrno, sizeof childErrno);
-  ::close(report[0]);
-  if (execFailed) {
-    // The child ends right after its report; a look that came before that would leave it a
-    // zombie for Korobo's whole life.
-    (void)watch.reap();
-    return fail(launchError(name, childErrno));
-  }
-  return watch;
+  return ProcessWatch(child, ProcessWatch::open(child), errorOutput);
 }
 
 }  // namespace korobo
