@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -134,7 +135,6 @@ bool handTo(const fs::path& folder, const RunAs& user) {
 }
 
 pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& options) {
-  // Everything is built before the fork: the child only duplicates descriptors and execs.
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     const std::string entry = *e;
@@ -152,18 +152,24 @@ pid_t spawnProcess(const std::vector<std::string>& argv, const SpawnOptions& opt
   for (auto& a : args) raw.push_back(a.data());
   raw.push_back(nullptr);
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    const int out = options.output >= 0 ? options.output : null;
-    ::dup2(null, 0);
-    ::dup2(out, 1);
-    if (!options.keepStderr) ::dup2(out, 2);
-    if (options.inherit >= 0) ::fcntl(options.inherit, F_SETFD, 0);
-    ::setpgid(0, 0);
-    ::execve(raw[0], raw.data(), envp.data());
-    ::_exit(127);
-  }
+  // Spawned, not forked: a copy of this process's address space, thrown away again at the exec,
+  // would be timed with every start a bench times.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_adddup2(&actions, options.output >= 0 ? options.output : 0, 1);
+  if (!options.keepStderr) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // The same descriptor twice: handed over, its close-on-exec cleared.
+  if (options.inherit >= 0)
+    posix_spawn_file_actions_adddup2(&actions, options.inherit, options.inherit);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, raw[0], &actions, &attributes, raw.data(), envp.data()) != 0) pid = -1;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
 
