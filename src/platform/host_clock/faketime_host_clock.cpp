@@ -175,7 +175,10 @@ FaketimeHostClock::~FaketimeHostClock() {
 }
 
 Result<> FaketimeHostClock::write(long long offsetSeconds) {
-  const std::string text = "+" + std::to_string(offsetSeconds) + "\n";
+  // Appended, not "+" + …: GCC 12 at -O3 warns (wrongly) of an overlap in that form.
+  std::string text(1, '+');
+  text += std::to_string(offsetSeconds);
+  text += '\n';
   const std::string path = controlFile_.string();
   // Another Korobo of the same hosts may write at the same time: a temporary of our own.
   const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
@@ -325,9 +328,14 @@ bool FaketimeHostClock::prepare(LaunchPlan& plan) {
 
 HostClockUse FaketimeHostClock::clockUse(pid_t pid) const {
   const fs::path proc = fs::path("/proc") / std::to_string(pid);
-  const std::string environment = std::string(1, '\0') + readAll(proc / "environ");
+  std::string environment(1, '\0');
+  environment += readAll(proc / "environ");
   const auto has = [&](const char* name) {
-    const std::string entry = std::string(1, '\0') + name + "=" + controlFile_.string() + '\0';
+    std::string entry(1, '\0');
+    entry += name;
+    entry += '=';
+    entry += controlFile_.string();
+    entry += '\0';
     return environment.find(entry) != std::string::npos;
   };
   if (has("FAKETIME_TIMESTAMP_FILE") &&

@@ -450,6 +450,10 @@ TEST_F(FaketimeHostClockTest, AStartWithoutTheClockIsStillKorobos) {
   auto started = launchDetached(plan);
   const EndAtExit endSleep{started ? started->pid() : -1};
   ASSERT_TRUE(started);
+  // A spawn returns once the child has begun its exec; the kernel sets out the new program's
+  // environment a moment later.
+  const std::string environment = "/proc/" + std::to_string(started->pid()) + "/environ";
+  ASSERT_TRUE(waitFor([&] { return !content(environment).empty(); }));
   EXPECT_EQ(clock.clockUse(started->pid()), HostClockUse::StartedWithout);
   // Another host folder's Korobo did not start it.
   test::TempFolder otherHost;
@@ -492,10 +496,11 @@ TEST_F(FaketimeHostClockTest, EveryProcessPreloadsALibraryOfItsOwnKind) {
     const fs::path link = setup.runtimeFolder / "preload-i386" / value / "libfaketime.so.1";
     EXPECT_EQ(libraryKind(link), kind) << value;
     EXPECT_EQ(fs::canonical(link), fs::canonical(kind == LibraryKind::I386 ? *c32 : *c64)) << value;
-    if (!setup.time64Bridge.empty())
+    if (!setup.time64Bridge.empty()) {
       EXPECT_EQ(libraryKind(setup.runtimeFolder / "preload-i386" / value / "libkorobo_time64.so"),
                 kind)
           << value;
+    }
   }
   auto started = launchDetached(plan);
   ASSERT_TRUE(started);
