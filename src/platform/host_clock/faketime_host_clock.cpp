@@ -264,7 +264,8 @@ void FaketimeHostClock::keepShift() { guard_.renew(); }
 
 double FaketimeHostClock::followSeconds() const { return kFollowSeconds; }
 
-std::optional<std::string> FaketimeHostClock::preloadEntry(LibraryKind hostKind) {
+std::optional<std::string> FaketimeHostClock::preloadEntry(LibraryKind hostKind,
+                                                           const fs::path& hostLibrary) {
   // Only processes of the host's own kind load libfaketime; the others of the start chain load
   // their C library, which they have loaded anyway. A 32-bit host is started through 64-bit
   // processes (Wine's shell script): a 64-bit libfaketime there makes a semaphore and hands it on
@@ -278,7 +279,7 @@ std::optional<std::string> FaketimeHostClock::preloadEntry(LibraryKind hostKind)
   const bool bridged = hostKind == LibraryKind::I386 && !setup_.time64Bridge.empty();
   bool any = false;
   for (const auto& [value, kind] : libValueKinds(setup_.systemRoot)) {
-    auto target = kind == hostKind ? library(kind) : std::nullopt;
+    auto target = kind == hostKind ? std::optional(hostLibrary) : std::nullopt;
     const auto cLibrary = findCLibrary(setup_.systemRoot, kind);
     if (!target) target = cLibrary;
     if (!target) continue;
@@ -299,10 +300,12 @@ bool FaketimeHostClock::prepare(LaunchPlan& plan) {
   if (folderError_) return false;
   plan.environment.emplace_back(kStartMark, controlFile_.string());
   const LibraryKind hostKind = plan.windows32 ? LibraryKind::I386 : LibraryKind::X86_64;
-  if (!library(hostKind)) return false;
+  // Looked for once: the search reads the loader's configuration.
+  const auto hostLibrary = library(hostKind);
+  if (!hostLibrary) return false;
   std::error_code ec;
   if (!fs::exists(controlFile_, ec) && !putBack()) return false;
-  auto preload = preloadEntry(hostKind);
+  auto preload = preloadEntry(hostKind, *hostLibrary);
   if (!preload) return false;
   if (const char* theirs = std::getenv("LD_PRELOAD"); theirs && *theirs)
     *preload += std::string(" ") + theirs;

@@ -81,7 +81,8 @@ class FaketimeHostClock : public HostClock {
   // LD_PRELOAD's entry that loads, in every process, the library of its own kind: libfaketime,
   // or where there is none of that kind, its C library (loaded anyway), so that the loader has
   // nothing to complain about. Nothing when it cannot be made.
-  std::optional<std::string> preloadEntry(LibraryKind hostKind);
+  std::optional<std::string> preloadEntry(LibraryKind hostKind,
+                                          const std::filesystem::path& hostLibrary);
 
   FaketimeSetup setup_;
   std::optional<QString> folderError_;
