@@ -52,18 +52,21 @@ long long visibleProcessTicks() {
   return sum;
 }
 
-}  // namespace
-
-bool waitUntilAllAtRest(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+// Until a tick count has moved by no more than `allowance` for `quiet` (looked at every 10 ms);
+// false at the timeout or when the count can no longer be read.
+template <class Ticks>
+bool waitUntilSteady(Ticks ticks, long long allowance, std::chrono::milliseconds quiet,
+                     std::chrono::milliseconds timeout) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + timeout;
-  long long start = visibleProcessTicks();
+  std::optional<long long> start = ticks();
   auto since = Clock::now();
-  while (Clock::now() < deadline) {
+  while (start && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const long long now = visibleProcessTicks();
-    // A process that ended takes its ticks along: the sum may also fall.
-    if (now - start > 1 || now < start) {
+    const std::optional<long long> now = ticks();
+    if (!now) return false;
+    // A count that fell (a process ended and took its ticks along) starts the wait afresh too.
+    if (*now - *start > allowance || *now < *start) {
       start = now;
       since = Clock::now();
     } else if (Clock::now() - since >= quiet) {
@@ -73,23 +76,14 @@ bool waitUntilAllAtRest(std::chrono::milliseconds quiet, std::chrono::millisecon
   return false;
 }
 
+}  // namespace
+
+bool waitUntilAllAtRest(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+  return waitUntilSteady([] { return std::optional(visibleProcessTicks()); }, 1, quiet, timeout);
+}
+
 bool waitUntilIdle(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + timeout;
-  auto last = cpuTicks(pid);
-  auto since = Clock::now();
-  while (last && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto now = cpuTicks(pid);
-    if (!now) return false;
-    if (*now != *last) {
-      last = now;
-      since = Clock::now();
-    } else if (Clock::now() - since >= quiet) {
-      return true;
-    }
-  }
-  return false;
+  return waitUntilSteady([pid] { return cpuTicks(pid); }, 0, quiet, timeout);
 }
 
 }  // namespace korobo::bench
