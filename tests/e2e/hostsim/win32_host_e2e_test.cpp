@@ -266,7 +266,9 @@ TEST_F(Win32HostTest, ASecondStartBringsTheRunningHostForwardAndEnds) {
 
   ASSERT_TRUE(host->start(exe()));
   EXPECT_TRUE(logHas(QStringLiteral("already-running"), 30s));
-  EXPECT_TRUE(logHas(QStringLiteral("raised")));
+  // The running host handles the raise under Wine in its own time: on a loaded machine that has
+  // taken more than the usual 5 s after the second start's word.
+  EXPECT_TRUE(logHas(QStringLiteral("raised"), 30s));
   EXPECT_TRUE(waitUntil([&] { return hostProcessesIn(folder->path()).size() == 1; }, 30s));
   EXPECT_EQ(folder->hostLog().count(QStringLiteral("started")), 2);
   EXPECT_EQ(folder->hostLog().count(QStringLiteral("ready")), 1);
