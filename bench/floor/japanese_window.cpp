@@ -7,7 +7,9 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
-  QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+  QFont font(QStringLiteral("Noto Sans CJK JP"));
+  font.setPointSizeF(8.5);
+  QApplication::setFont(font);
   QLabel label(QStringLiteral("おともだちリスト"));
   label.setWindowTitle(QStringLiteral("japanese window"));
   label.show();

@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_platform.h"
 #include "shell/main_window.h"
 #include "shell/program_folder.h"
+#include "windows/twips_layout.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,8 +15,9 @@ int main(int argc, char** argv) {
   // the exit buttons end the program.
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName(QStringLiteral("Korobo"));
-  // Message boxes and dialogs too: the Japanese font, so kanji take their Japanese shapes.
-  QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+  // Message boxes and dialogs too. The windows' own size: a line edit lays out its text in the
+  // application's font before its window's, and a second size is a second font to load.
+  QApplication::setFont(korobo::japaneseFont());
 
   korobo::DesktopPlatform backEnds(korobo::programFolder());
   korobo::Main main(backEnds.platform(), [] { QCoreApplication::exit(0); });

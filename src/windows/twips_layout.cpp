@@ -21,10 +21,12 @@ void setClientSizeInTwips(QWidget* window, int width, int height) {
                        twipsToPixels(height, verticalTwipsPerPixel(window)));
 }
 
-void useJapaneseFont(QWidget* window) {
+QFont japaneseFont() {
   QFont font(QStringLiteral("Noto Sans CJK JP"));
   font.setPointSizeF(8.5);
-  window->setFont(font);
+  return font;
 }
+
+void useJapaneseFont(QWidget* window) { window->setFont(japaneseFont()); }
 
 }  // namespace korobo

@@ -2,6 +2,7 @@
 
 #include "windows/twips.h"
 
+class QFont;
 class QWidget;
 
 namespace korobo {
@@ -16,7 +17,9 @@ void placeInTwips(QWidget* control, const TwipsRect& rect);
 // Fixes a window's client area to a size in twips.
 void setClientSizeInTwips(QWidget* window, int width, int height);
 
-// The Japanese UI font (Noto Sans CJK JP), so that kanji take their Japanese shapes.
+// The Japanese UI font (Noto Sans CJK JP), so that kanji take their Japanese shapes: the
+// program's font, set on each window too so that a window shows it whoever made the application.
+QFont japaneseFont();
 void useJapaneseFont(QWidget* window);
 
 }  // namespace korobo
