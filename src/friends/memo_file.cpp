@@ -89,8 +89,8 @@ QString escapeMemoField(const QString& value) {
   return out;
 }
 
-QString unescapeMemoField(const QString& field) {
-  if (!field.startsWith(kEscapeMark)) return field;
+QString unescapeMemoField(QStringView field) {
+  if (!field.startsWith(kEscapeMark)) return field.toString();
   QString out;
   out.reserve(field.size());
   for (qsizetype i = kEscapeMark.size(); i < field.size(); ++i) {
@@ -108,20 +108,40 @@ QString unescapeMemoField(const QString& field) {
   return out;
 }
 
+namespace {
+
+// The records of the reader's text, each field made by make from its view unless it is in the
+// escaped form.
+template <typename Make>
+std::vector<MemoRecord> memoRecords(FieldReader& reader, std::size_t expected, Make make) {
+  std::vector<MemoRecord> records;
+  records.reserve(expected);
+  for (;;) {
+    QString fields[3];
+    int n = 0;
+    for (; n < 3; ++n) {
+      const auto view = reader.nextView();
+      if (!view) break;
+      // The escaped form's mark, checked by hand: a call per field is a tenth of the parse.
+      const bool escapedForm = view->size() >= 2 && (*view)[0] == u'%' && (*view)[1] == u'"';
+      fields[n] = escapedForm ? unescapeMemoField(*view) : make(*view);
+    }
+    if (n == 0) break;
+    records.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[2])});
+  }
+  return records;
+}
+
+std::size_t lineCount(QByteArrayView bytes) {
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
+}  // namespace
+
 std::vector<MemoRecord> parseMemoRecords(QByteArrayView bytes) {
   // A damaged byte must not cost every memo: it becomes U+FFFD.
   FieldReader reader(fromCp932Lossy(bytes));
-  std::vector<MemoRecord> records;
-  for (;;) {
-    const QStringList fields = reader.nextRecord(3);
-    if (fields.isEmpty()) break;
-    MemoRecord r;
-    r.name = unescapeMemoField(fields[0]);
-    if (fields.size() > 1) r.address = unescapeMemoField(fields[1]);
-    if (fields.size() > 2) r.memo = unescapeMemoField(fields[2]);
-    records.push_back(std::move(r));
-  }
-  return records;
+  return memoRecords(reader, lineCount(bytes), [](QStringView v) { return v.toString(); });
 }
 
 QStringList parseMemoFile(QByteArrayView bytes) {
@@ -146,8 +166,7 @@ MemoMatch matchMemos(const std::vector<MemoRecord>& records,
                       {}});
     // In step: the record at the friend's place is the friend's only when both texts agree; one
     // alone may be a namesake's or an old address's.
-    if (i < records.size() && records[i].name == stored[i].name &&
-        records[i].address == stored[i].address) {
+    if (atPlace && atPlace->name == stored[i].name && atPlace->address == stored[i].address) {
       memos.append(records[i].memo);
       taken[i] = true;
     } else {
@@ -243,7 +262,21 @@ Result<MemoMatch> readMemoFile(const std::filesystem::path& programFolder,
   if (!createIfMissing(path) && !std::filesystem::exists(path, ec)) return matchMemos({}, friends);
   auto bytes = readWholeFile(path);
   if (!bytes) return passUp(std::move(bytes));
-  return matchMemos(parseMemoRecords(*bytes), friends);
+  FieldReader reader(fromCp932Lossy(*bytes));
+  // The records only borrow the reader's characters (most are compared, never kept), so what
+  // the match keeps is copied before the reader goes.
+  const auto records = memoRecords(reader, lineCount(*bytes), [](QStringView v) {
+    return QString::fromRawData(v.data(), v.size());
+  });
+  MemoMatch match = matchMemos(records, friends);
+  const auto own = [](QString& text) { text = QString(text.constData(), text.size()); };
+  for (QString& memo : match.memos) own(memo);
+  for (MemoRecord& r : match.unmatched) {
+    own(r.name);
+    own(r.address);
+    own(r.memo);
+  }
+  return match;
 }
 
 }  // namespace korobo

@@ -70,6 +70,6 @@ std::filesystem::path memoFilePath(const std::filesystem::path& programFolder);
 // Field value of the escaped form and back (exposed for tests).
 bool needsMemoEscape(const QString& value);
 QString escapeMemoField(const QString& value);
-QString unescapeMemoField(const QString& field);
+QString unescapeMemoField(QStringView field);
 
 }  // namespace korobo

@@ -17,32 +17,41 @@ void FieldReader::skipDelimiter() {
   }
 }
 
-std::optional<QString> FieldReader::next() {
-  while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+std::optional<QStringView> FieldReader::nextView() {
+  const qsizetype size = text_.size();
+  const QChar* at = text_.constData();
+  while (pos_ < size && isBlank(at[pos_])) ++pos_;
   // A line end directly after the previous record's last field is not a field of its own.
-  while (pos_ < text_.size() && isLineEnd(text_[pos_]) && atRecordStart_) {
+  while (pos_ < size && isLineEnd(at[pos_]) && atRecordStart_) {
     ++pos_;
-    while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+    while (pos_ < size && isBlank(at[pos_])) ++pos_;
   }
-  if (pos_ >= text_.size()) return std::nullopt;
+  if (pos_ >= size) return std::nullopt;
 
-  QString value;
-  if (text_[pos_] == u'"') {
-    const qsizetype close = text_.indexOf(u'"', pos_ + 1);
-    const qsizetype end = close < 0 ? text_.size() : close;
-    value = text_.mid(pos_ + 1, end - pos_ - 1);
-    pos_ = close < 0 ? text_.size() : close + 1;
+  QStringView value;
+  if (at[pos_] == u'"') {
+    const qsizetype start = pos_ + 1;
+    qsizetype close = start;
+    while (close < size && at[close] != u'"') ++close;
+    value = QStringView(at + start, close - start);
+    pos_ = close < size ? close + 1 : size;
     // Anything between the closing quote and the delimiter is dropped.
-    while (pos_ < text_.size() && text_[pos_] != u',' && !isLineEnd(text_[pos_])) ++pos_;
+    while (pos_ < size && at[pos_] != u',' && !isLineEnd(at[pos_])) ++pos_;
   } else {
     const qsizetype start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != u',' && !isLineEnd(text_[pos_])) ++pos_;
-    value = text_.mid(start, pos_ - start);
+    while (pos_ < size && at[pos_] != u',' && !isLineEnd(at[pos_])) ++pos_;
+    value = QStringView(at + start, pos_ - start);
     while (!value.isEmpty() && isBlank(value.back())) value.chop(1);
   }
-  atRecordStart_ = pos_ >= text_.size() || isLineEnd(text_[pos_]);
+  atRecordStart_ = pos_ >= size || isLineEnd(at[pos_]);
   skipDelimiter();
   return value;
+}
+
+std::optional<QString> FieldReader::next() {
+  const auto view = nextView();
+  if (!view) return std::nullopt;
+  return view->toString();
 }
 
 QStringList FieldReader::nextRecord(int n) {

@@ -18,6 +18,8 @@ class FieldReader {
 
   // The next field, or nothing at the end of the text.
   std::optional<QString> next();
+  // The same as a view into the text, which the reader holds: it lasts as long as the reader.
+  std::optional<QStringView> nextView();
 
   // Up to n fields; fewer at the end of the text, none when it is exhausted.
   QStringList nextRecord(int n);

@@ -127,6 +127,42 @@ TEST(MemoFile, FewerOrMoreRecordsThanFriends) {
   }
 }
 
+TEST(MemoFile, WhatTheReadKeepsOutlivesTheFilesText) {
+  // Large enough that the file's decoded text is a block of its own, given back when the read
+  // ends: a memo or kept record still pointing into it would read freed memory.
+  constexpr int kRecords = 3000, kFriends = 2000;
+  const auto record = [](int i) {
+    return MemoRecord{QStringLiteral("おともだち%1号").arg(i),
+                      QStringLiteral("friend%1@example.jp").arg(i),
+                      i % 7 == 0 ? QStringLiteral("%1\n\"引用\"").arg(i)  // the escaped form
+                                 : QStringLiteral("%1さんのメモ：散歩が好き").arg(i)};
+  };
+  std::vector<MemoRecord> file, friends;
+  for (int i = 0; i < kRecords; ++i) file.push_back(record(i));
+  for (int i = 0; i < kFriends; ++i) friends.push_back({file[i].name, file[i].address, {}});
+  std::swap(friends[3], friends[1500]);  // two out of step: found by name and address
+  TempFolder folder;
+  folder.write(kMemoFileName, *formatMemoFile(file));
+
+  const auto read = readMemoFile(folder.path(), friends);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->memos.size(), kFriends);
+  const auto owned = [](const QString& text) { return text.isEmpty() || text.isDetached(); };
+  for (int i = 0; i < kFriends; ++i) {
+    const int at = i == 3 ? 1500 : i == 1500 ? 3 : i;
+    EXPECT_EQ(read->memos[i], file[at].memo) << i;
+    EXPECT_TRUE(owned(read->memos[i])) << i;
+  }
+  ASSERT_EQ(read->unmatched.size(), std::size_t{kRecords - kFriends});
+  for (int i = 0; i < kRecords - kFriends; ++i) {
+    const MemoRecord& kept = read->unmatched[static_cast<std::size_t>(i)];
+    EXPECT_EQ(kept.name, file[kFriends + i].name) << i;
+    EXPECT_EQ(kept.address, file[kFriends + i].address) << i;
+    EXPECT_EQ(kept.memo, file[kFriends + i].memo) << i;
+    EXPECT_TRUE(owned(kept.name) && owned(kept.address) && owned(kept.memo)) << i;
+  }
+}
+
 TEST(MemoFile, MissingFileIsCreatedEmpty) {
   TempFolder folder;
   const auto memos = readMemoFile(folder.path(), {person(u"a", "x"), person(u"b", "y")});
