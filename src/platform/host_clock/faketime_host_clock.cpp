@@ -214,7 +214,7 @@ std::optional<fs::path> FaketimeHostClock::library(LibraryKind kind) const {
     if (libraryKind(*chosen) == kind) return *chosen;
     return std::nullopt;
   }
-  return findLibrary(loaderFolders(setup_.systemRoot), kLibraryName, kind);
+  return findLibrary(setup_.systemRoot, kLibraryName, kind);
 }
 
 Result<> FaketimeHostClock::ready(const fs::path& hostExecutable) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <set>
 
 namespace korobo {
 
@@ -81,29 +80,27 @@ const std::vector<std::string>& loaderLibValues() {
   return values;
 }
 
-std::vector<fs::path> loaderFolders(const fs::path& root) {
-  std::vector<fs::path> candidates;
-  for (const char* prefix : {"usr", "", "usr/local"})
-    for (const std::string& value : loaderLibValues()) candidates.push_back(root / prefix / value);
-  readConfig(root, root / "etc/ld.so.conf", 0, candidates);
+namespace {
 
-  std::vector<fs::path> folders;
-  std::set<fs::path> seen;  // /lib is /usr/lib on a merged system
-  for (const fs::path& folder : candidates) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) continue;
-    const fs::path real = fs::canonical(folder, ec);
-    if (!seen.insert(ec ? folder : real).second) continue;
-    folders.push_back(folder);
-  }
-  return folders;
+std::optional<fs::path> findIn(const fs::path& folder, const std::string& name, LibraryKind kind) {
+  for (const fs::path& file : {folder / "faketime" / name, folder / name})
+    if (libraryKind(file) == kind) return file;
+  return std::nullopt;
 }
 
-std::optional<fs::path> findLibrary(const std::vector<fs::path>& folders, const std::string& name,
+}  // namespace
+
+std::optional<fs::path> findLibrary(const fs::path& root, const std::string& name,
                                     LibraryKind kind) {
-  for (const fs::path& folder : folders)
-    for (const fs::path& file : {folder / "faketime" / name, folder / name})
-      if (libraryKind(file) == kind) return file;
+  // ld.so.conf is read only when no usual folder holds the library: the usual folders come first
+  // in the order searched, and the host's start waits for the search.
+  for (const char* prefix : {"usr", "", "usr/local"})
+    for (const std::string& value : loaderLibValues())
+      if (auto file = findIn(root / prefix / value, name, kind)) return file;
+  std::vector<fs::path> configured;
+  readConfig(root, root / "etc/ld.so.conf", 0, configured);
+  for (const fs::path& folder : configured)
+    if (auto file = findIn(folder, name, kind)) return file;
   return std::nullopt;
 }
 

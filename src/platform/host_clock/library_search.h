@@ -17,13 +17,11 @@ std::optional<LibraryKind> libraryKind(const std::filesystem::path& file);
 // lib32, lib), each a folder below /usr or /.
 const std::vector<std::string>& loaderLibValues();
 
-// The folders the loader looks in for libraries on the system under root: the folders of every
-// known layout under /usr/local, /usr and /, then those named by /etc/ld.so.conf and the files it
-// includes. Only folders that exist; every one once, and under root.
-std::vector<std::filesystem::path> loaderFolders(const std::filesystem::path& root);
-
-// The first library of that kind found as folder/faketime/name or folder/name, in folder order.
-std::optional<std::filesystem::path> findLibrary(const std::vector<std::filesystem::path>& folders,
+// The first library of that kind found as folder/faketime/name or folder/name, where folder is
+// one of the folders the loader looks in on the system under root, in this order: the folders of
+// every known layout under /usr, / and /usr/local, then those named by /etc/ld.so.conf and the
+// files it includes.
+std::optional<std::filesystem::path> findLibrary(const std::filesystem::path& root,
                                                  const std::string& name, LibraryKind kind);
 
 // Which kind of program the loader gives each "$LIB" value on the system under root: the kind of

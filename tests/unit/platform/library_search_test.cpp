@@ -111,10 +111,9 @@ TEST(LibrarySearch, FindsLibfaketimeWhereTheLoaderWouldOnEachLayout) {
       fs::create_directories((root.path() / path).parent_path());
       std::ofstream(root.path() / path) << text;
     }
-    const auto folders = loaderFolders(root.path());
     for (const auto& [kind, expected] :
          {std::pair{k64, layout.faketime64}, std::pair{k32, layout.faketime32}}) {
-      const auto found = findLibrary(folders, "libfaketime.so.1", kind);
+      const auto found = findLibrary(root.path(), "libfaketime.so.1", kind);
       if (*expected == '\0') {
         EXPECT_FALSE(found) << layout.what << ": " << found->string();
       } else {
