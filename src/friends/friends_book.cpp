@@ -76,6 +76,18 @@ std::optional<RecordView> readRecordView(ByteCursor& cursor) {
   return r;
 }
 
+BookRecord recordFromView(const RecordView& view) {
+  BookRecord r;
+  r.kindCode = view.kindCode;
+  r.reservedAfterKind = view.reservedAfterKind;
+  r.petName = view.petName.toByteArray();
+  r.name = view.name.toByteArray();
+  r.address = view.address.toByteArray();
+  r.count = view.count;
+  r.reservedAfterCount = view.reservedAfterCount;
+  return r;
+}
+
 char* putText(char* at, const QByteArray& bytes) {
   *at++ = static_cast<char>(static_cast<std::uint8_t>(bytes.size()));
   std::memcpy(at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -127,29 +139,25 @@ Result<QByteArray> bookText(const QString& text, const QString& original,
 std::optional<BookRecord> readBookRecord(ByteCursor& cursor) {
   const auto view = readRecordView(cursor);
   if (!view) return std::nullopt;
-  BookRecord r;
-  r.kindCode = view->kindCode;
-  r.reservedAfterKind = view->reservedAfterKind;
-  r.petName = view->petName.toByteArray();
-  r.name = view->name.toByteArray();
-  r.address = view->address.toByteArray();
-  r.count = view->count;
-  r.reservedAfterCount = view->reservedAfterCount;
-  return r;
+  return recordFromView(*view);
 }
 
 BookContents parseBook(QByteArrayView bytes) {
   BookContents out;
+  // The records' places first, then their copies into a vector that never grows.
+  std::vector<RecordView> views;
   ByteCursor cursor(bytes);
   while (!cursor.atEnd()) {
-    auto record = readBookRecord(cursor);
-    if (!record) {
+    auto view = readRecordView(cursor);
+    if (!view) {
       out.truncated = true;
       break;
     }
-    out.records.push_back(std::move(*record));
+    views.push_back(*view);
     out.usedBytes = cursor.position();
   }
+  out.records.reserve(views.size());
+  for (const RecordView& view : views) out.records.push_back(recordFromView(view));
   return out;
 }
 
@@ -220,11 +228,7 @@ std::optional<QByteArray> addressToBytes(const QString& address) {
 
 QString bookTextFromBytes(QByteArrayView bytes) {
   if (bytes.isEmpty()) return {};
-  bool ascii = true;
-  for (const char c : bytes) ascii = ascii && static_cast<std::uint8_t>(c) < 0x80;
-  if (ascii) return QString::fromLatin1(bytes);  // CP932 is ASCII there; spares an iconv
-  auto text = fromCp932(bytes);
-  return text ? *text : fromCp932Lossy(bytes);
+  return fromCp932Lossy(bytes);  // one pass, the same text as fromCp932's where that reads all
 }
 
 QString countText(std::uint16_t count) {

@@ -89,7 +89,7 @@ std::vector<char32_t> codePoints(const QString& text) {
 size_t decodeSome(QByteArrayView bytes, QString& text) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<size_t>(bytes.size());
-  text.resize(static_cast<qsizetype>(size));
+  text = QString(static_cast<qsizetype>(size), Qt::Uninitialized);
   char16_t* out = reinterpret_cast<char16_t*>(text.data());
   size_t i = 0, n = 0;
   while (i < size) {
