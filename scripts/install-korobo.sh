@@ -53,7 +53,9 @@ case "$action" in
       mkdir -p "$dir"
     done
     { [ ${#made[@]} -eq 0 ] || printf '%s\n' "${made[@]}"; } >"$manifest.new"
-    install -m 0755 "$src" "$host/korobo.new" && mv -f "$host/korobo.new" "$host/korobo"
+    # Stripped, as the package's is: the symbol table is for a developer's debugger, not a user's
+    # disk.
+    install -s -m 0755 "$src" "$host/korobo.new" && mv -f "$host/korobo.new" "$host/korobo"
     echo "$host/korobo" >>"$manifest.new"
     install -m 0644 "$root/share/korobo.svg" "$icon"
     echo "$icon" >>"$manifest.new"

@@ -54,7 +54,9 @@ grep -q "run it as yourself" <<<"$out" || fail "make install through sudo says: 
 [ ! -e "$work/release" ] || fail "make install through sudo started a build"
 
 run_make install
-cmp -s "$korobo" "$host/korobo" || fail "the built korobo was not copied"
+strip -o "$work/stripped" "$korobo"
+cmp -s "$work/stripped" "$host/korobo" || fail "the built korobo was not copied, stripped"
+rm -f "$work/stripped"
 [ "$(stat -c %a "$host/korobo")" = 755 ] || fail "korobo mode $(stat -c %a "$host/korobo")"
 entry=$(ls "$apps"/korobo-*.desktop)
 id=$(basename "$entry" .desktop)
