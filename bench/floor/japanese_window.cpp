@@ -1,5 +1,7 @@
 // The anchor for korobo's start-up and memory: the plainest window that shows Japanese, one label
 // with a Japanese text in the application font korobo sets, nothing more.
+#include "windows/twips_layout.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -7,9 +9,7 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
-  QFont font(QStringLiteral("Noto Sans CJK JP"));
-  font.setPointSizeF(8.5);
-  QApplication::setFont(font);
+  QApplication::setFont(korobo::japaneseFont());
   QLabel label(QStringLiteral("おともだちリスト"));
   label.setWindowTitle(QStringLiteral("japanese window"));
   label.show();
