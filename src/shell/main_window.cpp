@@ -46,7 +46,7 @@ std::span<const ControlSpec> Main::layout() {
   // In twips from the client area's top left; the order is the tab order.
   static const ControlSpec table[] = {
       {"Label1", K::Label, u"おともだちリスト", {360, 120, 1695, 255}},
-      {"List1", K::ListBox, u"", {360, 360, 2295, 2220}, nullptr, nullptr, "Label1"},
+      {"List1", K::TextList, u"", {360, 360, 2295, 2220}, nullptr, nullptr, "Label1"},
       {"Up", K::Button, u"↑", {2880, 600, 375, 615}},
       {"Image1", K::Image, u"", {2880, 1440, 15, 15}, nullptr, nullptr, u"写真"},
       {"Down", K::Button, u"↓", {2880, 1920, 375, 615}},

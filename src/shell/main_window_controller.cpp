@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -42,15 +42,15 @@ MainWindowController::MainWindowController(QWidget& window, const MainWindowCont
       platform_(platform),
       host_(host),
       endProgram_(std::move(endProgram)),
-      list_(control<QListWidget>(window, "List1")),
+      list_(control<QListView>(window, "List1")),
       countdown_(control<QLabel>(window, "Label9")),
       picture_(control<QLabel>(window, "Image1")),
       mailOnDoubleClick_(controls.mailOnDoubleClick),
-      listView_(std::make_unique<FriendListWidget>(list_, std::move(showFields))),
+      listView_(std::make_unique<FriendListWidget>(list_, std::move(showFields),
+                                                   [this](int row) { editor_->select(row); })),
       editor_(std::make_unique<FriendListEditor>(*listView_, platform)),
       callBack_(host) {
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { editor_->select(row); });
   list_->installEventFilter(this);
   // The list's own double-click signal fires on items only; the mail goes out for a double-click
   // anywhere on the list, its empty area included.

@@ -19,7 +19,7 @@
 
 class QCheckBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QWidget;
 
 namespace korobo {
@@ -89,7 +89,7 @@ class MainWindowController : public QObject {
   Platform& platform_;
   HostCommands& host_;
   std::function<void()> endProgram_;
-  QListWidget* list_;
+  QListView* list_;
   QLabel* countdown_;
   QLabel* picture_;
   bool mailOnDoubleClick_;

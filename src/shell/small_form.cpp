@@ -34,7 +34,7 @@ std::span<const ControlSpec> SmallForm::layout() {
   // In twips from the client area's top left; the order is the tab order.
   static const ControlSpec table[] = {
       {"Label1", K::Label, u"おともだちリスト", {360, 120, 1695, 255}},
-      {"List1", K::ListBox, u"", {120, 360, 2175, 2400}, nullptr, nullptr, "Label1"},
+      {"List1", K::TextList, u"", {120, 360, 2175, 2400}, nullptr, nullptr, "Label1"},
       {"Label9", K::Label, u"", {840, 2760, 615, 255}},
       {"Image1", K::Image, u"", {1200, 2880, 135, 135}, nullptr, nullptr, u"写真"},
       {"Command5", K::Button, u"受信簿", {1560, 2880, 735, 375}},

@@ -7,10 +7,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringListModel>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -54,6 +56,16 @@ class CaptionButton : public QPushButton {
   }
 };
 
+// One line of text per row: laid out from the first row's size alone, not by measuring each of a
+// thousand names before the window shows. A text wider than the list is cut at its edge, as in a
+// list box of the host's.
+template <class List>
+List* oneLineRows(List* list) {
+  list->setUniformItemSizes(true);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return list;
+}
+
 }  // namespace
 
 QWidget* createControl(QWidget* window, const ControlSpec& spec) {
@@ -67,13 +79,15 @@ QWidget* createControl(QWidget* window, const ControlSpec& spec) {
       w = label;
       break;
     }
-    case ControlKind::ListBox: {
-      auto* list = new QListWidget(window);
-      // One line of text per item: laid out from the first item's size alone, not by measuring
-      // each of a thousand names before the window shows. A name wider than the box is cut at
-      // its edge, as in a list box of the host's.
-      list->setUniformItemSizes(true);
-      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    case ControlKind::ListBox:
+      w = oneLineRows(new QListWidget(window));
+      break;
+    case ControlKind::TextList: {
+      auto* list = oneLineRows(new QListView(window));
+      list->setModel(new QStringListModel(list));
+      // The model's texts are editable, the list's rows are not: a double-click or F2 on a row
+      // is the window's to handle.
+      list->setEditTriggers(QAbstractItemView::NoEditTriggers);
       w = list;
       break;
     }

@@ -9,11 +9,14 @@
 
 namespace korobo {
 
+// ListBox: a list of items, each an object of its own. TextList: a list of plain texts held in one
+// string model, for a list as long as a thousand friends' names.
 // PictureBox: a picture shown unscaled from its top left, scrolled when larger than the box.
 // Frame: a box around other controls (see ControlSpec::container).
 enum class ControlKind {
   Label,
   ListBox,
+  TextList,
   Button,
   TextBox,
   MemoBox,

@@ -1,40 +1,54 @@
 #include "windows/friend_list_widget.h"
 
-#include <QListWidget>
-#include <QSignalBlocker>
+#include <QListView>
+#include <QScopedValueRollback>
+#include <QStringListModel>
 
 namespace korobo {
 
-// The editor drives the list; blocking the list's signals keeps its changes from coming back to
-// the editor as user clicks.
+// The editor drives the list; a change of row that its own calls make does not come back to it
+// as the user's choice.
 
-FriendListWidget::FriendListWidget(QListWidget* list, FieldsShower showFields)
-    : list_(list), showFields_(std::move(showFields)) {}
+FriendListWidget::FriendListWidget(QListView* list, FieldsShower showFields, RowChosen rowChosen)
+    : list_(list),
+      model_(qobject_cast<QStringListModel*>(list->model())),
+      showFields_(std::move(showFields)),
+      rowChosen_(std::move(rowChosen)) {
+  Q_ASSERT_X(model_, "FriendListWidget", "a list of texts");
+  rowWatch_ = QObject::connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                               [this](const QModelIndex& current) {
+                                 if (!updating_ && rowChosen_) rowChosen_(current.row());
+                               });
+}
+
+FriendListWidget::~FriendListWidget() { QObject::disconnect(rowWatch_); }
 
 void FriendListWidget::setListItems(const QStringList& names) {
-  const QSignalBlocker block(list_);
-  list_->clear();
-  list_->addItems(names);
+  const QScopedValueRollback guard(updating_, true);
+  model_->setStringList(names);
 }
 
 void FriendListWidget::insertListItem(int index, const QString& name) {
-  const QSignalBlocker block(list_);
-  list_->insertItem(index, name);
+  const QScopedValueRollback guard(updating_, true);
+  if (model_->insertRows(index, 1)) model_->setData(model_->index(index), name);
 }
 
 void FriendListWidget::removeListItem(int index) {
-  const QSignalBlocker block(list_);
-  delete list_->takeItem(index);
+  const QScopedValueRollback guard(updating_, true);
+  model_->removeRows(index, 1);
 }
 
 void FriendListWidget::setListItemText(int index, const QString& name) {
-  if (QListWidgetItem* item = list_->item(index)) item->setText(name);
+  model_->setData(model_->index(index), name);
 }
 
 void FriendListWidget::selectListItem(int index) {
-  const QSignalBlocker block(list_);
-  list_->setCurrentRow(index);
-  if (index < 0) list_->clearSelection();
+  const QScopedValueRollback guard(updating_, true);
+  if (index < 0)
+    list_->selectionModel()->clear();
+  else
+    list_->selectionModel()->setCurrentIndex(model_->index(index),
+                                             QItemSelectionModel::ClearAndSelect);
 }
 
 void FriendListWidget::showFields(const FriendEntry& entry) {

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QListView>
 #include <QListWidget>
+#include <QStringListModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,8 @@ TEST(FocusVisibleTest, EveryKindOfControlShowsTheFocusTabGivesIt) {
       {"Command1", K::Button, u"セーブ！", {120, 120, 1095, 495}},
       {"txtName", K::TextBox, u"", {120, 720, 2295, 375}},
       {"txtMemo", K::MemoBox, u"", {120, 1200, 3375, 1695}},
-      {"List1", K::ListBox, u"", {120, 3000, 2295, 2220}},
+      {"List1", K::TextList, u"", {120, 3000, 2295, 2220}},
+      {"File1", K::ListBox, u"", {120, 5300, 2295, 600}},
       {"Check1", K::CheckBox, u"", {2640, 120, 135, 180}},
       {"Combo1", K::DropDownList, u"", {3600, 720, 2295, 360}},
       {"Picture1", K::PictureBox, u"", {3600, 3000, 2295, 2220}},
@@ -28,8 +31,10 @@ TEST(FocusVisibleTest, EveryKindOfControlShowsTheFocusTabGivesIt) {
   QWidget window;
   window.resize(450, 400);
   createControls(&window, rows);
-  // As the windows have them: a list of friends, a list of choices.
-  window.findChild<QListWidget*>(QStringLiteral("List1"))->addItems({QStringLiteral("たろう")});
+  // As the windows have them: a list of friends, a list of files, a list of choices.
+  qobject_cast<QStringListModel*>(window.findChild<QListView*>(QStringLiteral("List1"))->model())
+      ->setStringList({QStringLiteral("たろう")});
+  window.findChild<QListWidget*>(QStringLiteral("File1"))->addItem(QStringLiteral("CAKE.DAT"));
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

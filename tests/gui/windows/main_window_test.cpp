@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -107,8 +106,8 @@ TEST_F(MainWindowTest, FirstStartCreatesItsFilesAndShowsTheFirstFriend) {
   EXPECT_EQ(folder.read(QStringLiteral("おともだち帳.original")), folder.read(kFriendsBookName));
   EXPECT_TRUE(main->isVisible());
   EXPECT_EQ(main->pos(), QPoint(0, 0));
-  ASSERT_EQ(child<QListWidget>(main.get(), "List1")->count(), 3);
-  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->currentRow(), 0);
+  ASSERT_EQ(NameList(main.get()).count(), 3);
+  EXPECT_EQ(NameList(main.get()).currentRow(), 0);
   EXPECT_EQ(child<QLineEdit>(main.get(), "txtName")->text(), QStringLiteral("たろう"));
   EXPECT_EQ(child<QLineEdit>(main.get(), "txtNum")->text(), QStringLiteral(" 300"));
   EXPECT_EQ(child<QLineEdit>(main.get(), "txtAddress")->text(), QStringLiteral("taro@example.jp"));
@@ -155,7 +154,7 @@ TEST_F(MainWindowTest, TabWalksEveryControlInTheTablesOrder) {
   auto main = makeMain();
   ASSERT_TRUE(main->start());
   const QString memo = child<QPlainTextEdit>(main.get(), "txtMemo")->toPlainText();
-  const QStringList walked = tabWalk(main.get(), child<QListWidget>(main.get(), "List1"));
+  const QStringList walked = tabWalk(main.get(), NameList(main.get()).view());
   EXPECT_EQ(walked,
             (QStringList{u"List1"_qs,     u"Up"_qs,         u"Down"_qs,           u"txtName"_qs,
                          u"txtNum"_qs,    u"txtAddress"_qs, u"txtPetName"_qs,     u"txtPetKind"_qs,
@@ -287,11 +286,11 @@ TEST_F(MainWindowTest, AddEditAndSaveReachTheFriendsBook) {
   auto main = makeMain();
   ASSERT_TRUE(main->start());
   QTest::mouseClick(child<QPushButton>(main.get(), "Add"), Qt::LeftButton);
-  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->count(), 4);
-  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->currentRow(), 3);
+  EXPECT_EQ(NameList(main.get()).count(), 4);
+  EXPECT_EQ(NameList(main.get()).currentRow(), 3);
   child<QLineEdit>(main.get(), "txtName")->selectAll();
   QTest::keyClicks(child<QLineEdit>(main.get(), "txtName"), QStringLiteral("Kenta"));
-  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->item(3)->text(), QStringLiteral("Kenta"));
+  EXPECT_EQ(NameList(main.get()).text(3), QStringLiteral("Kenta"));
   child<QLineEdit>(main.get(), "txtAddress")->selectAll();
   QTest::keyClicks(child<QLineEdit>(main.get(), "txtAddress"), QStringLiteral("kenta@example.jp"));
   child<QPlainTextEdit>(main.get(), "txtMemo")->selectAll();
@@ -312,8 +311,8 @@ TEST_F(MainWindowTest, ReturnInTheListMailsTheSelectedFriend) {
   auto main = makeMain();
   ASSERT_TRUE(main->start());
   fake.log.clear();
-  child<QListWidget>(main.get(), "List1")->setCurrentRow(1);
-  QTest::keyClick(child<QListWidget>(main.get(), "List1"), Qt::Key_Return);
+  NameList(main.get()).setCurrentRow(1);
+  QTest::keyClick(NameList(main.get()).view(), Qt::Key_Return);
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("start Mimitto20.EXE"), QStringLiteral("keys %{DOWN}"),
                          QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
@@ -393,22 +392,22 @@ TEST_F(MainWindowTest, ReturnTwiceMailsTheSameFriendAndLeavesTheListAlone) {
   auto main = makeMain();
   ASSERT_TRUE(main->start());
   ASSERT_TRUE(showActive(main.get()));
-  child<QListWidget>(main.get(), "List1")->setCurrentRow(1);
-  child<QListWidget>(main.get(), "List1")->setFocus();
+  NameList(main.get()).setCurrentRow(1);
+  NameList(main.get()).view()->setFocus();
   deliverAltDownToFocus(fake.host);
   fake.log.clear();
-  QTest::keyClick(child<QListWidget>(main.get(), "List1"), Qt::Key_Return);
-  QTest::keyClick(child<QListWidget>(main.get(), "List1"), Qt::Key_Return);
+  QTest::keyClick(NameList(main.get()).view(), Qt::Key_Return);
+  QTest::keyClick(NameList(main.get()).view(), Qt::Key_Return);
   EXPECT_EQ(fake.log.filter(QStringLiteral("text ")),
             QStringList(2, QStringLiteral("text hanako@example.jp")));
-  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->currentRow(), 1);
+  EXPECT_EQ(NameList(main.get()).currentRow(), 1);
 }
 
 TEST_F(MainWindowTest, AltArrowsChangeNothingWhereverTheFocusIs) {
   auto main = makeMain();
   ASSERT_TRUE(main->start());
   ASSERT_TRUE(showActive(main.get()));
-  child<QListWidget>(main.get(), "List1")->setCurrentRow(1);
+  NameList(main.get()).setCurrentRow(1);
   for (QWidget* w : main->findChildren<QWidget*>()) {
     if (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) continue;
     w->setFocus();
@@ -521,7 +520,7 @@ TEST_F(MainWindowTest, DamagedBookStartsWithANotice) {
   folder.write(kFriendsBookName, folder.read(kFriendsBookName) + QByteArray::fromHex("0900000005"));
   auto main = makeMain();
   ASSERT_TRUE(main->start());
-  EXPECT_EQ(child<QListWidget>(main.get(), "List1")->count(), 3);
+  EXPECT_EQ(NameList(main.get()).count(), 3);
   ASSERT_EQ(notices().size(), 1);
   EXPECT_TRUE(notices().front().contains(QStringLiteral("おともだち帳が壊れているようです")));
 }

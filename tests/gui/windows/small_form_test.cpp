@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -89,7 +88,7 @@ TEST_F(SmallFormTest, TabWalksEveryControlAndSpaceTogglesTheOptions) {
        {"List1", "Command5", "Command4", "Command6", "Command2", "PICTURE", "Command1", "Command3",
         "Command8", "Command7", "Check1", "expand", "Check2"})
     expected << QString::fromLatin1(name);
-  EXPECT_EQ(tabWalk(small, child<QListWidget>(small, "List1")), expected);
+  EXPECT_EQ(tabWalk(small, NameList(small).view()), expected);
   for (const char* box : {"Check1", "Check2"}) {
     auto* check = child<QCheckBox>(small, box);
     check->setFocus(Qt::TabFocusReason);
@@ -128,11 +127,10 @@ TEST_F(SmallFormTest, NoConnectionCheckFollowsTheSettingsFile) {
 TEST_F(SmallFormTest, DoubleClickTypesTheAddressAndOpensTheInputMethod) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
   ASSERT_NE(small, nullptr);
-  auto* list = child<QListWidget>(small, "List1");
-  list->setCurrentRow(2);
+  NameList list(small);
+  list.setCurrentRow(2);
   small->show();
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                     list->visualItemRect(list->item(2)).center());
+  QTest::mouseDClick(list.view()->viewport(), Qt::LeftButton, {}, list.rowRect(2).center());
   EXPECT_EQ(fake.log, (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
                                    QStringLiteral("await メールを書く"),
                                    QStringLiteral("text jiro@example.jp"),
@@ -145,13 +143,13 @@ TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
   ASSERT_NE(small, nullptr);
   small->show();
-  QListWidget* list = child<QListWidget>(small, "List1");
-  list->setCurrentRow(1);
-  const QRect last = list->visualItemRect(list->item(list->count() - 1));
+  NameList list(small);
+  list.setCurrentRow(1);
+  const QRect last = list.rowRect(list.count() - 1);
   const QPoint empty(last.center().x(), last.bottom() + 20);
-  ASSERT_LT(empty.y(), list->viewport()->height());
-  ASSERT_EQ(list->indexAt(empty).row(), -1);
-  const QPoint onItem = list->visualItemRect(list->item(1)).center();
+  ASSERT_LT(empty.y(), list.view()->viewport()->height());
+  ASSERT_EQ(list.view()->indexAt(empty).row(), -1);
+  const QPoint onItem = list.rowRect(1).center();
   const QStringList mailHanako = {
       QStringLiteral("activate Mimi"),      QStringLiteral("keys %(FN)"),
       QStringLiteral("await メールを書く"), QStringLiteral("text hanako@example.jp"),
@@ -159,8 +157,8 @@ TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
   for (const QPoint& at : {empty, onItem}) {
     SCOPED_TRACE(at.y());
     fake.log.clear();
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(list->currentRow(), 1);
+    QTest::mouseDClick(list.view()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(list.currentRow(), 1);
     EXPECT_EQ(fake.log, mailHanako);
   }
 }
@@ -175,7 +173,7 @@ TEST_F(SmallFormTest, CompactLoadTakesNoBackupAndReadsNoMemo) {
   SmallForm* small = main->smallForm();
   ASSERT_NE(small, nullptr);
   EXPECT_FALSE(folder.exists(QStringLiteral("おともだち帳.original")));
-  EXPECT_EQ(child<QListWidget>(small, "List1")->count(), 3);
+  EXPECT_EQ(NameList(small).count(), 3);
   EXPECT_EQ(small->editor().table().count(), 3);
   EXPECT_TRUE(small->editor().table().at(0).memo.isEmpty());
   EXPECT_EQ(main->editor().table().at(0).memo, QStringLiteral("memo"));
@@ -185,16 +183,16 @@ TEST_F(SmallFormTest, ReturnTwiceMailsTheSameFriendAndAltArrowsChangeNothing) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
   ASSERT_NE(small, nullptr);
   ASSERT_TRUE(showActive(small));
-  child<QListWidget>(small, "List1")->setCurrentRow(2);
-  child<QListWidget>(small, "List1")->setFocus();
+  NameList(small).setCurrentRow(2);
+  NameList(small).view()->setFocus();
   deliverAltDownToFocus(fake.host);
-  QTest::keyClick(child<QListWidget>(small, "List1"), Qt::Key_Return);
-  QTest::keyClick(child<QListWidget>(small, "List1"), Qt::Key_Return);
+  QTest::keyClick(NameList(small).view(), Qt::Key_Return);
+  QTest::keyClick(NameList(small).view(), Qt::Key_Return);
   EXPECT_EQ(fake.log.filter(QStringLiteral("text ")),
             QStringList(2, QStringLiteral("text jiro@example.jp")));
-  EXPECT_EQ(child<QListWidget>(small, "List1")->currentRow(), 2);
+  EXPECT_EQ(NameList(small).currentRow(), 2);
 
-  child<QListWidget>(small, "List1")->setCurrentRow(1);
+  NameList(small).setCurrentRow(1);
   for (QWidget* w : small->findChildren<QWidget*>()) {
     if (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) continue;
     w->setFocus();

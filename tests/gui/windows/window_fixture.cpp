@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -33,12 +33,30 @@ std::vector<BookRecord> WindowFixture::bookOnDisk() const {
 QStringList visibleState(QWidget* window) {
   QStringList state;
   state << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
-  for (auto* list : window->findChildren<QListWidget*>())
-    state << QStringLiteral("%1=%2").arg(list->objectName()).arg(list->currentRow());
+  for (auto* list : window->findChildren<QListView*>())
+    state << QStringLiteral("%1=%2").arg(list->objectName()).arg(list->currentIndex().row());
   for (auto* edit : window->findChildren<QLineEdit*>()) state << edit->text();
   for (auto* edit : window->findChildren<QPlainTextEdit*>()) state << edit->toPlainText();
   for (auto* box : window->findChildren<QCheckBox*>()) state << QString::number(box->isChecked());
   return state;
+}
+
+NameList::NameList(QWidget* window)
+    : view_(window->findChild<QListView*>(QStringLiteral("List1"))) {
+  EXPECT_NE(view_, nullptr);
+}
+
+int NameList::count() const { return view_->model()->rowCount(); }
+
+int NameList::currentRow() const { return view_->currentIndex().row(); }
+
+QString NameList::text(int row) const { return view_->model()->index(row, 0).data().toString(); }
+
+QRect NameList::rowRect(int row) const { return view_->visualRect(view_->model()->index(row, 0)); }
+
+void NameList::setCurrentRow(int row) {
+  view_->selectionModel()->setCurrentIndex(view_->model()->index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect);
 }
 
 void deliverAltDownToFocus(FakeHostControl& host) {

@@ -4,6 +4,7 @@
 #include "support/fake_platform.h"
 #include "support/temp_folder.h"
 
+#include <QListView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,22 @@ QStringList visibleState(QWidget* window);
 // Makes the fake host deliver the preliminary Alt+Down of every host command to the focused
 // widget, as the window system does.
 void deliverAltDownToFocus(FakeHostControl& host);
+
+// The friend list "List1" as a test reads and drives it: a view over a string model, by row.
+class NameList {
+ public:
+  explicit NameList(QWidget* window);
+  QListView* view() const { return view_; }
+  int count() const;
+  int currentRow() const;
+  QString text(int row) const;
+  QRect rowRect(int row) const;
+  // As a click on the row does (-1: none).
+  void setCurrentRow(int row);
+
+ private:
+  QListView* view_;
+};
 
 // Shows the window and makes it the active one.
 bool showActive(QWidget* window);
