@@ -34,16 +34,11 @@ void FriendTable::clear() {
   keptMemos_.clear();
 }
 
-void FriendTable::setFromBook(const std::vector<BookRecord>& records) {
+void FriendTable::setFromBook(BookFriends&& book) {
   clear();
-  const std::size_t held = std::min<std::size_t>(records.size(), kCapacity);
-  slots_.reserve(held);
-  for (std::size_t i = 0; i < held; ++i) {
-    RecordOrigin origin = originOf(records[i]);
-    FriendEntry entry = friendFromOrigin(origin);  // the texts decoded once, shared
-    slots_.push_back({std::move(entry), std::move(origin)});
-  }
-  overflow_.assign(records.begin() + static_cast<std::ptrdiff_t>(held), records.end());
+  Q_ASSERT(book.friends.size() <= static_cast<std::size_t>(kCapacity));
+  slots_ = std::move(book.friends);
+  overflow_ = std::move(book.rest);
 }
 
 }  // namespace korobo

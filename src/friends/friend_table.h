@@ -33,9 +33,9 @@ class FriendTable {
   void swap(int a, int b);
   void clear();
 
-  // Fills the table from a parsed book: the first 1000 records become friends (memo empty), the
-  // rest are kept as overflow.
-  void setFromBook(const std::vector<BookRecord>& records);
+  // Fills the table from a book read with readBookFriends(bytes, kCapacity): its friends (memo
+  // empty), and the records after them as overflow.
+  void setFromBook(BookFriends&& book);
 
   const std::vector<BookRecord>& overflow() const { return overflow_; }
   std::vector<BookRecord>& overflow() { return overflow_; }
@@ -48,11 +48,7 @@ class FriendTable {
   void setTrailingBytes(QByteArray bytes) { trailing_ = std::move(bytes); }
 
  private:
-  struct Slot {
-    FriendEntry entry;
-    RecordOrigin origin;
-  };
-  std::vector<Slot> slots_;
+  std::vector<BookFriend> slots_;
   std::vector<BookRecord> overflow_;
   QByteArray trailing_;
   std::vector<MemoRecord> keptMemos_;

@@ -88,6 +88,24 @@ BookRecord recordFromView(const RecordView& view) {
   return r;
 }
 
+// The record an origin keeps its place of; a friend added here has the default one.
+RecordView viewOf(const RecordOrigin& origin) {
+  if (origin.book.isEmpty()) return {};
+  ByteCursor cursor(QByteArrayView(origin.book).sliced(origin.at));
+  return readRecordView(cursor).value_or(RecordView{});
+}
+
+// The friend a record shows, with the texts its origin has already decoded.
+FriendEntry friendFromView(const RecordView& view, const RecordOrigin& origin) {
+  FriendEntry e;
+  e.name = origin.nameText;
+  e.address = addressFromBytes(view.address);
+  e.count = countText(view.count);
+  e.petName = origin.petNameText;
+  e.petKind = petKindText(view.kindCode);
+  return e;
+}
+
 char* putText(char* at, const QByteArray& bytes) {
   *at++ = static_cast<char>(static_cast<std::uint8_t>(bytes.size()));
   std::memcpy(at, bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -116,11 +134,11 @@ QString friendLabel(const FriendEntry& entry, int position) {
 }
 
 Result<QByteArray> bookText(const QString& text, const QString& original,
-                            const QByteArray& originalBytes, const QString& what,
+                            QByteArrayView originalBytes, const QString& what,
                             const FriendEntry& entry, int position) {
   QByteArray bytes;
   if (text == original) {
-    bytes = originalBytes;  // unchanged: the very bytes that were read
+    bytes = originalBytes.toByteArray();  // unchanged: the very bytes that were read
   } else {
     auto converted = toCp932(text);
     if (!converted)
@@ -142,22 +160,55 @@ std::optional<BookRecord> readBookRecord(ByteCursor& cursor) {
   return recordFromView(*view);
 }
 
+namespace {
+
+// Calls each(view, start) for every complete record in file order; says how far they reach and
+// whether a record was cut short after them.
+template <typename Each>
+void forEachRecord(QByteArrayView bytes, qsizetype& usedBytes, bool& truncated, Each each) {
+  ByteCursor cursor(bytes);
+  while (!cursor.atEnd()) {
+    const qsizetype start = cursor.position();
+    const auto view = readRecordView(cursor);
+    if (!view) {
+      truncated = true;
+      return;
+    }
+    each(*view, start);
+    usedBytes = cursor.position();
+  }
+}
+
+}  // namespace
+
 BookContents parseBook(QByteArrayView bytes) {
   BookContents out;
   // The records' places first, then their copies into a vector that never grows.
   std::vector<RecordView> views;
-  ByteCursor cursor(bytes);
-  while (!cursor.atEnd()) {
-    auto view = readRecordView(cursor);
-    if (!view) {
-      out.truncated = true;
-      break;
-    }
-    views.push_back(*view);
-    out.usedBytes = cursor.position();
-  }
+  forEachRecord(bytes, out.usedBytes, out.truncated,
+                [&](const RecordView& view, qsizetype) { views.push_back(view); });
   out.records.reserve(views.size());
   for (const RecordView& view : views) out.records.push_back(recordFromView(view));
+  return out;
+}
+
+BookFriends readBookFriends(const QByteArray& bytes, std::size_t friendLimit) {
+  BookFriends out;
+  std::vector<std::pair<RecordView, qsizetype>> places;
+  forEachRecord(bytes, out.usedBytes, out.truncated,
+                [&](const RecordView& view, qsizetype at) { places.emplace_back(view, at); });
+  const std::size_t held = std::min(places.size(), friendLimit);
+  out.friends.reserve(held);
+  for (std::size_t i = 0; i < held; ++i) {
+    const auto& [view, at] = places[i];
+    // The friends keep the bytes they were read from, shared: no copy of each record's texts.
+    RecordOrigin origin{bytes, at, bookTextFromBytes(view.petName), bookTextFromBytes(view.name)};
+    FriendEntry entry = friendFromView(view, origin);
+    out.friends.push_back({std::move(entry), std::move(origin)});
+  }
+  out.rest.reserve(places.size() - held);
+  for (std::size_t i = held; i < places.size(); ++i)
+    out.rest.push_back(recordFromView(places[i].first));
   return out;
 }
 
@@ -254,33 +305,27 @@ std::uint16_t countValue(const QString& text) {
 }
 
 FriendEntry friendFromRecord(const BookRecord& record) {
-  return friendFromOrigin(originOf(record));
+  const RecordOrigin origin = originOf(record);
+  return friendFromView(viewOf(origin), origin);
 }
 
 RecordOrigin originOf(const BookRecord& record) {
-  return RecordOrigin{record, bookTextFromBytes(record.petName), bookTextFromBytes(record.name)};
-}
-
-FriendEntry friendFromOrigin(const RecordOrigin& origin) {
-  const BookRecord& record = origin.record;
-  FriendEntry e;
-  e.name = origin.nameText;
-  e.address = addressFromBytes(record.address);
-  e.count = countText(record.count);
-  e.petName = origin.petNameText;
-  e.petKind = petKindText(record.kindCode);
-  return e;
+  QByteArray image;
+  appendBookRecord(image, record);
+  return RecordOrigin{std::move(image), 0, bookTextFromBytes(record.petName),
+                      bookTextFromBytes(record.name)};
 }
 
 Result<BookRecord> recordFromFriend(const FriendEntry& entry, const RecordOrigin& origin,
                                     int position) {
+  const RecordView was = viewOf(origin);
   BookRecord r;
-  r.reservedAfterKind = origin.record.reservedAfterKind;
-  r.reservedAfterCount = origin.record.reservedAfterCount;
+  r.reservedAfterKind = was.reservedAfterKind;
+  r.reservedAfterCount = was.reservedAfterCount;
 
   if (entry.petKind.isEmpty()) {
     // A code outside the table read as the empty kind: write it back as it was.
-    r.kindCode = petKindText(origin.record.kindCode).isEmpty() ? origin.record.kindCode : 0;
+    r.kindCode = petKindText(was.kindCode).isEmpty() ? was.kindCode : 0;
   } else if (const auto code = petKindCode(entry.petKind)) {
     r.kindCode = *code;
   } else {
@@ -288,13 +333,13 @@ Result<BookRecord> recordFromFriend(const FriendEntry& entry, const RecordOrigin
                     .arg(friendLabel(entry, position), entry.petKind));
   }
 
-  auto petName = bookText(entry.petName, origin.petNameText, origin.record.petName,
+  auto petName = bookText(entry.petName, origin.petNameText, was.petName,
                           QStringLiteral("ペットの名前"), entry, position);
   if (!petName) return passUp(std::move(petName));
   r.petName = std::move(*petName);
 
-  auto name = bookText(entry.name, origin.nameText, origin.record.name, QStringLiteral("名前"),
-                       entry, position);
+  auto name =
+      bookText(entry.name, origin.nameText, was.name, QStringLiteral("名前"), entry, position);
   if (!name) return passUp(std::move(name));
   r.name = std::move(*name);
 

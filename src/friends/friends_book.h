@@ -77,12 +77,28 @@ FriendEntry friendFromRecord(const BookRecord& record);
 // of a text the user did not change, the code of a kind outside the table, and the reserved
 // bytes; a friend added here has a default origin (code 0, zeros).
 struct RecordOrigin {
-  BookRecord record;
-  QString petNameText, nameText;  // the texts read from record, to see whether they changed
+  // The bytes the record was read with, shared by every friend read from them (never copied), and
+  // where the record starts in them; empty for a friend added here.
+  QByteArray book;
+  qsizetype at = 0;
+  QString petNameText, nameText;  // the texts read from the record, to see whether they changed
 };
+// The origin of a record alone (an image of its own bytes).
 RecordOrigin originOf(const BookRecord& record);
-// The friend an origin's record shows, with the texts the origin has already decoded.
-FriendEntry friendFromOrigin(const RecordOrigin& origin);
+
+// A book read for a friend list: its first records as friends, each with its origin, and the
+// complete records after them as they stand.
+struct BookFriend {
+  FriendEntry entry;
+  RecordOrigin origin;
+};
+struct BookFriends {
+  std::vector<BookFriend> friends;
+  std::vector<BookRecord> rest;
+  qsizetype usedBytes = 0;  // bytes taken by the complete records
+  bool truncated = false;   // the last record was cut short and left out
+};
+BookFriends readBookFriends(const QByteArray& bytes, std::size_t friendLimit);
 
 // The record to write for a friend; fails with a Japanese message naming the field when a text
 // does not fit its length byte or an address character has no single-byte code.

@@ -14,16 +14,17 @@ bool completeAndNotEmpty(const QByteArray& bytes) {
   return !bytes.isEmpty() && !parseBook(bytes).truncated;
 }
 
-// What became of the backup, when the user should hear of it. contents is bytes parsed.
+// What became of the backup, when the user should hear of it. truncated: bytes end inside a
+// record.
 std::optional<QString> refreshBackup(const std::filesystem::path& bookPath, const QByteArray& bytes,
-                                     const BookContents& contents) {
+                                     bool truncated) {
   const auto backupPath = bookPath.parent_path() / toPath(kBackupName);
   std::optional<QByteArray> old;
   std::error_code ec;
   if (std::filesystem::exists(backupPath, ec)) {
     if (auto read = readWholeFile(backupPath)) old = std::move(*read);
   }
-  if ((bytes.isEmpty() || contents.truncated) && old && completeAndNotEmpty(*old))
+  if ((bytes.isEmpty() || truncated) && old && completeAndNotEmpty(*old))
     return QStringLiteral(
                "おともだち帳が空か壊れているので、前のバックアップ（%1）を上書きせずに残し"
                "ました。")
@@ -52,19 +53,21 @@ Result<QStringList> loadFriendsBook(const std::filesystem::path& programFolder, 
   auto bytes = readWholeFile(bookPath);
   if (!bytes) return passUp(std::move(bytes));
 
-  // Parsed once, for the backup's check and for the table.
-  const BookContents contents = parseBook(*bytes);
+  // Read once, for the backup's check and for the table.
+  BookFriends book = readBookFriends(*bytes, FriendTable::kCapacity);
+  const qsizetype usedBytes = book.usedBytes;
+  const bool truncated = book.truncated;
   QStringList notices;
   if (withBackup) {
-    if (auto notice = refreshBackup(bookPath, *bytes, contents)) notices.append(*notice);
+    if (auto notice = refreshBackup(bookPath, *bytes, truncated)) notices.append(*notice);
   }
-  table.setFromBook(contents.records);
-  if (contents.truncated) {
-    table.setTrailingBytes(bytes->mid(contents.usedBytes));
+  table.setFromBook(std::move(book));
+  if (truncated) {
+    table.setTrailingBytes(bytes->mid(usedBytes));
     notices.append(
         QStringLiteral("おともだち帳が壊れているようです。終わりの %1 バイトはおともだちとして"
                        "読めませんでした。このバイトはセーブしても変えずに残します。")
-            .arg(bytes->size() - contents.usedBytes));
+            .arg(bytes->size() - usedBytes));
   }
   return notices;
 }
