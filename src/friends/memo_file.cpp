@@ -57,10 +57,13 @@ QString asStored(const QString& text) {
 // asStored, spared where the file already holds the text: a text read back from the file
 // without a damaged byte is one the round trip keeps as it is (a test holds every CP932
 // character to that), and the file holds the friends' own texts for every friend but those the
-// host changed.
-QString storedText(const QString& text, const QString* onFile) {
-  if (onFile && *onFile == text && !text.contains(QChar::ReplacementCharacter)) return text;
-  return asStored(text);
+// host changed. sameAsOnFile: the text returned is *onFile's.
+QString storedText(const QString& text, const QString* onFile, bool& sameAsOnFile) {
+  sameAsOnFile = onFile && *onFile == text && !text.contains(QChar::ReplacementCharacter);
+  if (sameAsOnFile) return text;
+  QString stored = asStored(text);
+  sameAsOnFile = onFile && *onFile == stored;
+  return stored;
 }
 
 }  // namespace
@@ -161,12 +164,14 @@ MemoMatch matchMemos(const std::vector<MemoRecord>& records,
   stored.reserve(friends.size());
   for (std::size_t i = 0; i < friends.size(); ++i) {
     const MemoRecord* atPlace = i < records.size() ? &records[i] : nullptr;
-    stored.push_back({storedText(friends[i].name, atPlace ? &atPlace->name : nullptr),
-                      storedText(friends[i].address, atPlace ? &atPlace->address : nullptr),
-                      {}});
+    bool nameAgrees = false, addressAgrees = false;
+    stored.push_back(
+        {storedText(friends[i].name, atPlace ? &atPlace->name : nullptr, nameAgrees),
+         storedText(friends[i].address, atPlace ? &atPlace->address : nullptr, addressAgrees),
+         {}});
     // In step: the record at the friend's place is the friend's only when both texts agree; one
     // alone may be a namesake's or an old address's.
-    if (atPlace && atPlace->name == stored[i].name && atPlace->address == stored[i].address) {
+    if (nameAgrees && addressAgrees) {
       memos.append(records[i].memo);
       taken[i] = true;
     } else {

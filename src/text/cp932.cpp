@@ -83,15 +83,11 @@ std::vector<char32_t> codePoints(const QString& text) {
 
 #include "cp932_table.inc"
 
-// Decodes from the start of bytes as far as CP932 goes; the bytes consumed. Through a table the
-// C library's converter made at build time: a call into iconv for every name and memo was most
-// of the work of reading a book at the start.
-size_t decodeSome(QByteArrayView bytes, QString& text) {
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto size = static_cast<size_t>(bytes.size());
-  text = QString(static_cast<qsizetype>(size), Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
-  size_t i = 0, n = 0;
+// Decodes in[i..size) into out[n..] as far as CP932 goes, through a table the C library's
+// converter made at build time (a call into iconv for every name and memo was most of the work of
+// reading a book at the start). Returns where it stopped: size, or a byte that is not CP932 (or a
+// lead byte without its trail).
+size_t decodeRun(const unsigned char* in, size_t size, size_t i, char16_t* out, size_t& n) {
   while (i < size) {
     const unsigned char b = in[i];
     if (const char16_t c = kCp932Single[b]; c != kCp932None) {
@@ -106,9 +102,26 @@ size_t decodeSome(QByteArrayView bytes, QString& text) {
     out[n++] = c;
     i += 2;
   }
-  text.resize(static_cast<qsizetype>(n));
   return i;
 }
+
+// A text of bytes.size() characters at most, to decode into; shrink() cuts it to what was made.
+struct DecodeTarget {
+  explicit DecodeTarget(QByteArrayView bytes)
+      : in(reinterpret_cast<const unsigned char*>(bytes.data())),
+        size(static_cast<size_t>(bytes.size())),
+        text(bytes.size(), Qt::Uninitialized),
+        out(reinterpret_cast<char16_t*>(text.data())) {}
+  QString shrink() {
+    text.truncate(static_cast<qsizetype>(n));
+    return std::move(text);
+  }
+  const unsigned char* in;
+  size_t size;
+  QString text;
+  char16_t* out;
+  size_t n = 0;
+};
 
 }  // namespace
 
@@ -124,25 +137,20 @@ Result<QByteArray> toCp932(const QString& text) {
 }
 
 Result<QString> fromCp932(QByteArrayView bytes) {
-  QString text;
-  if (decodeSome(bytes, text) != static_cast<size_t>(bytes.size()))
+  DecodeTarget t(bytes);
+  if (decodeRun(t.in, t.size, 0, t.out, t.n) != t.size)
     return fail(QStringLiteral("Shift-JIS として読めないバイトがあります"));
-  return text;
+  return t.shrink();
 }
 
 QString fromCp932Lossy(QByteArrayView bytes) {
-  QString result;
-  qsizetype start = 0;
-  while (start < bytes.size()) {
-    QString part;
-    start += static_cast<qsizetype>(decodeSome(bytes.sliced(start), part));
-    result += part;
-    if (start < bytes.size()) {
-      result += QChar::ReplacementCharacter;
-      ++start;
-    }
-  }
-  return result;
+  if (bytes.isEmpty()) return {};
+  DecodeTarget t(bytes);
+  // One U+FFFD for each byte that does not begin a CP932 character; no more characters than bytes.
+  for (size_t i = decodeRun(t.in, t.size, 0, t.out, t.n); i < t.size;
+       i = decodeRun(t.in, t.size, i + 1, t.out, t.n))
+    t.out[t.n++] = QChar::ReplacementCharacter;
+  return t.shrink();
 }
 
 }  // namespace korobo

@@ -120,8 +120,18 @@ TEST(Cp932Reference, EverySingleByteAndBytePairDecodesAsThroughUtf8) {
 }
 
 TEST(Cp932Reference, DamagedTextsDecodeLosslyAsBefore) {
-  // Undecodable bytes at the start, in the middle, at the end; a lead byte cut off.
-  const char* const cases[] = {"82a0ff82a0", "8041a0fd", "814082", "e0408260", "81817ff04000fc"};
+  // Undecodable bytes at the start, in the middle, at the end; a lead byte cut off. Then the
+  // same between runs of ASCII, and pairs whose second byte is in ASCII's range.
+  const char* const cases[] = {"82a0ff82a0",
+                               "8041a0fd",
+                               "814082",
+                               "e0408260",
+                               "81817ff04000fc",
+                               "4142434445464748ff4142434445464748",
+                               "41424344454647816041424344454647484a",
+                               "4142434445464748414243444546474882",
+                               "82414243444546474849",
+                               "41424344454647488041424344454647480a0d"};
   for (const char* hex : cases) expectSameDecoding(QByteArray::fromHex(hex));
 }
 
