@@ -46,11 +46,12 @@ void FriendListEditor::loadMemos() {
                     memos.error().message);
     return;
   }
-  for (int i = 0; i < table_.count(); ++i) {
-    table_.at(i).memo = memos->memos[i];
-    friends[static_cast<std::size_t>(i)].memo = memos->memos[i];
+  for (int i = 0; i < table_.count(); ++i) table_.at(i).memo = memos->memos[i];
+  if (!memos->unmatched.empty()) {
+    for (std::size_t i = 0; i < friends.size(); ++i)
+      friends[i].memo = memos->memos[static_cast<qsizetype>(i)];
+    keepMemosOfNoFriend(friends, std::move(memos->unmatched));
   }
-  if (!memos->unmatched.empty()) keepMemosOfNoFriend(friends, std::move(memos->unmatched));
 }
 
 void FriendListEditor::keepMemosOfNoFriend(const std::vector<MemoRecord>& friends,

@@ -120,17 +120,20 @@ std::vector<MemoRecord> memoRecords(FieldReader& reader, std::size_t expected, M
   std::vector<MemoRecord> records;
   records.reserve(expected);
   for (;;) {
-    QString fields[3];
+    MemoRecord& record = records.emplace_back();  // filled in place
+    QString* const fields[3] = {&record.name, &record.address, &record.memo};
     int n = 0;
     for (; n < 3; ++n) {
       const auto view = reader.nextView();
       if (!view) break;
       // The escaped form's mark, checked by hand: a call per field is a tenth of the parse.
       const bool escapedForm = view->size() >= 2 && (*view)[0] == u'%' && (*view)[1] == u'"';
-      fields[n] = escapedForm ? unescapeMemoField(*view) : make(*view);
+      *fields[n] = escapedForm ? unescapeMemoField(*view) : make(*view);
     }
-    if (n == 0) break;
-    records.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[2])});
+    if (n == 0) {
+      records.pop_back();
+      break;
+    }
   }
   return records;
 }
@@ -165,18 +168,19 @@ MemoMatch matchMemos(const std::vector<MemoRecord>& records,
   for (std::size_t i = 0; i < friends.size(); ++i) {
     const MemoRecord* atPlace = i < records.size() ? &records[i] : nullptr;
     bool nameAgrees = false, addressAgrees = false;
-    stored.push_back(
-        {storedText(friends[i].name, atPlace ? &atPlace->name : nullptr, nameAgrees),
-         storedText(friends[i].address, atPlace ? &atPlace->address : nullptr, addressAgrees),
-         {}});
+    QString name = storedText(friends[i].name, atPlace ? &atPlace->name : nullptr, nameAgrees);
+    QString address =
+        storedText(friends[i].address, atPlace ? &atPlace->address : nullptr, addressAgrees);
     // In step: the record at the friend's place is the friend's only when both texts agree; one
     // alone may be a namesake's or an old address's.
     if (nameAgrees && addressAgrees) {
       memos.append(records[i].memo);
       taken[i] = true;
+      stored.emplace_back();  // looked up by no key
     } else {
       memos.append(QString());
       unmatched.push_back(i);
+      stored.push_back({std::move(name), std::move(address), {}});
     }
   }
 

@@ -2,6 +2,9 @@
 
 #include <iconv.h>
 #include <cerrno>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cwchar>
 #include <vector>
 
@@ -83,13 +86,43 @@ std::vector<char32_t> codePoints(const QString& text) {
 
 #include "cp932_table.inc"
 
+// The decoder takes bytes below 0x80 as themselves, without the table: the table must agree.
+constexpr bool asciiIsItself() {
+  for (unsigned b = 0; b < 0x80; ++b)
+    if (kCp932Single[b] != b) return false;
+  return true;
+}
+static_assert(asciiIsItself());
+
 // Decodes in[i..size) into out[n..] as far as CP932 goes, through a table the C library's
 // converter made at build time (a call into iconv for every name and memo was most of the work of
 // reading a book at the start). Returns where it stopped: size, or a byte that is not CP932 (or a
 // lead byte without its trail).
-size_t decodeRun(const unsigned char* in, size_t size, size_t i, char16_t* out, size_t& n) {
+size_t decodeRun(const unsigned char* in, size_t size, size_t i, char16_t* out, size_t& count) {
+  size_t n = count;
   while (i < size) {
     const unsigned char b = in[i];
+    if (b < 0x80) {
+#ifdef __SSE2__
+      // A run of ASCII is taken up to
+      // sixteen bytes a step: all sixteen are widened, and as many as were ASCII are kept. out
+      // has room, as it never holds more characters than the bytes read.
+      if (i + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n + 8), _mm_unpackhi_epi8(bytes, zero));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        const size_t ascii = high ? static_cast<size_t>(__builtin_ctz(high)) : 16;
+        n += ascii;
+        i += ascii;
+        continue;
+      }
+#endif
+      out[n++] = b;
+      ++i;
+      continue;
+    }
     if (const char16_t c = kCp932Single[b]; c != kCp932None) {
       out[n++] = c;
       ++i;
@@ -102,6 +135,7 @@ size_t decodeRun(const unsigned char* in, size_t size, size_t i, char16_t* out, 
     out[n++] = c;
     i += 2;
   }
+  count = n;
   return i;
 }
 

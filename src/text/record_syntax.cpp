@@ -1,9 +1,29 @@
 #include "text/record_syntax.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace korobo {
 
 static bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 static bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// The first double quote in at[from..size), or size. A memo file is mostly the insides of
+// quotes, so they are searched eight characters a step.
+static qsizetype closingQuote(const QChar* at, qsizetype from, qsizetype size) {
+  qsizetype i = from;
+#ifdef __SSE2__
+  const __m128i quote = _mm_set1_epi16(u'"');
+  for (; i + 8 <= size; i += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    if (const int hit = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, quote)))
+      return i + __builtin_ctz(static_cast<unsigned>(hit)) / 2;
+  }
+#endif
+  while (i < size && at[i] != u'"') ++i;
+  return i;
+}
 
 void FieldReader::skipDelimiter() {
   if (pos_ >= text_.size()) return;
@@ -31,8 +51,7 @@ std::optional<QStringView> FieldReader::nextView() {
   QStringView value;
   if (at[pos_] == u'"') {
     const qsizetype start = pos_ + 1;
-    qsizetype close = start;
-    while (close < size && at[close] != u'"') ++close;
+    const qsizetype close = closingQuote(at, start, size);
     value = QStringView(at + start, close - start);
     pos_ = close < size ? close + 1 : size;
     // Anything between the closing quote and the delimiter is dropped.

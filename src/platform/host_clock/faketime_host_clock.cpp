@@ -278,9 +278,10 @@ std::optional<std::string> FaketimeHostClock::preloadEntry(LibraryKind hostKind,
   // A 32-bit host also preloads the bridge from its 64-bit-time clock calls to libfaketime's.
   const bool bridged = hostKind == LibraryKind::I386 && !setup_.time64Bridge.empty();
   bool any = false;
-  for (const auto& [value, kind] : libValueKinds(setup_.systemRoot)) {
+  const auto valueKinds = libValueKinds(setup_.systemRoot);
+  for (const auto& [value, kind] : valueKinds) {
     auto target = kind == hostKind ? std::optional(hostLibrary) : std::nullopt;
-    const auto cLibrary = findCLibrary(setup_.systemRoot, kind);
+    const auto cLibrary = findCLibrary(setup_.systemRoot, kind, valueKinds);
     if (!target) target = cLibrary;
     if (!target) continue;
     const fs::path folder = fs::path(base) / value;

@@ -118,7 +118,13 @@ std::vector<std::pair<std::string, LibraryKind>> libValueKinds(const fs::path& r
 }
 
 std::optional<fs::path> findCLibrary(const fs::path& root, LibraryKind kind) {
-  for (const auto& [value, found] : libValueKinds(root)) {
+  return findCLibrary(root, kind, libValueKinds(root));
+}
+
+std::optional<fs::path> findCLibrary(
+    const fs::path& root, LibraryKind kind,
+    const std::vector<std::pair<std::string, LibraryKind>>& valueKinds) {
+  for (const auto& [value, found] : valueKinds) {
     if (found != kind) continue;
     for (const fs::path& folder : {root / "usr" / value, root / value})
       if (libraryKind(folder / "libc.so.6") == kind) return folder / "libc.so.6";

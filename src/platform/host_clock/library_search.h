@@ -28,8 +28,12 @@ std::optional<std::filesystem::path> findLibrary(const std::filesystem::path& ro
 // the C library in that folder (below /usr or /). Values whose folder holds none are left out.
 std::vector<std::pair<std::string, LibraryKind>> libValueKinds(const std::filesystem::path& root);
 
-// The C library of that kind on the system under root, where there is one.
+// The C library of that kind on the system under root, where there is one; valueKinds is what
+// libValueKinds(root) says, for a caller that has it already.
 std::optional<std::filesystem::path> findCLibrary(const std::filesystem::path& root,
                                                   LibraryKind kind);
+std::optional<std::filesystem::path> findCLibrary(
+    const std::filesystem::path& root, LibraryKind kind,
+    const std::vector<std::pair<std::string, LibraryKind>>& valueKinds);
 
 }  // namespace korobo

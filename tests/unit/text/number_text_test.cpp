@@ -16,9 +16,9 @@ TEST(NumberText, LeadingNumber) {
     const char16_t* text;
     double value;
   } cases[] = {
-      {u" 1500", 1500},  {u"", 0},       {u"abc", 0},       {u"  12abc", 12},
-      {u"1 2", 12},      {u"2.5", 2.5},  {u"-7", -7},       {u" .437", 0.437},
-      {u"1.2.3", 1.2},   {u"無限", 0},   {u"\t 30", 30},    {u"40000", 40000},
+      {u" 1500", 1500}, {u"", 0},      {u"abc", 0},    {u"  12abc", 12},
+      {u"1 2", 12},     {u"2.5", 2.5}, {u"-7", -7},    {u" .437", 0.437},
+      {u"1.2.3", 1.2},  {u"無限", 0},  {u"\t 30", 30}, {u"40000", 40000},
   };
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(leadingNumber(QStringView(c.text)), c.value)

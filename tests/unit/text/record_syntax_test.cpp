@@ -6,8 +6,9 @@ using namespace korobo;
 
 TEST(RecordSyntax, ReadsQuotedAndBareFields) {
   FieldReader r(QStringLiteral("\" 0\",\" 0\",,,\"1\",\"\"\r\n"));
-  EXPECT_EQ(r.nextRecord(6), (QStringList{QStringLiteral(" 0"), QStringLiteral(" 0"), {}, {},
-                                          QStringLiteral("1"), {}}));
+  EXPECT_EQ(
+      r.nextRecord(6),
+      (QStringList{QStringLiteral(" 0"), QStringLiteral(" 0"), {}, {}, QStringLiteral("1"), {}}));
   EXPECT_TRUE(r.nextRecord(6).isEmpty());
 }
 
@@ -15,6 +16,22 @@ TEST(RecordSyntax, QuotedFieldRunsToTheNextQuote) {
   FieldReader r(QStringLiteral("  \"a,b\" ,  c d  ,\"x\r\ny\"\r\n"));
   EXPECT_EQ(r.nextRecord(3),
             (QStringList{QStringLiteral("a,b"), QStringLiteral("c d"), QStringLiteral("x\r\ny")}));
+}
+
+// A quoted field of every length from none to a few times eight characters ends at its own
+// closing quote, whether more text follows it or the text ends without one.
+TEST(RecordSyntax, QuotedFieldsOfEveryLengthEndAtTheirQuote) {
+  for (int length = 0; length <= 40; ++length) {
+    SCOPED_TRACE(length);
+    QString value;
+    for (int i = 0; i < length; ++i) value += QChar(i % 3 ? u'あ' : u'a');
+    FieldReader r(u'"' + value + QStringLiteral("\",\",\",\"あいうえおかきくけこ\"\r\n"));
+    EXPECT_EQ(r.nextRecord(3),
+              (QStringList{value, QStringLiteral(","), QStringLiteral("あいうえおかきくけこ")}));
+    FieldReader open(u'"' + value);
+    EXPECT_EQ(open.next(), value);
+    EXPECT_FALSE(open.next());
+  }
 }
 
 TEST(RecordSyntax, RecordsFollowOneAnotherAndTheLastMayBeShort) {
