@@ -104,9 +104,9 @@ size_t decodeRun(const unsigned char* in, size_t size, size_t i, char16_t* out, 
     const unsigned char b = in[i];
     if (b < 0x80) {
 #ifdef __SSE2__
-      // A run of ASCII is taken up to
-      // sixteen bytes a step: all sixteen are widened, and as many as were ASCII are kept. out
-      // has room, as it never holds more characters than the bytes read.
+      // A run of ASCII is taken up to sixteen bytes a step: all sixteen are widened, and as many
+      // as were ASCII are kept. out has room, as it never holds more characters than the bytes
+      // read.
       if (i + 16 <= size) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i zero = _mm_setzero_si128();
