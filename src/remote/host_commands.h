@@ -21,9 +21,11 @@ inline const QString kHostWindowMissing = QStringLiteral("Mimittoのウィンド
 inline const QString kHostKeysFailed = QStringLiteral("Mimittoにキーを送れませんでした");
 inline const QString kWaitingForHost = QStringLiteral("Mimittoの起動を待っています…");
 
-// How long a host that Korobo started may take to show its window (a new Wine prefix takes
-// seconds), and how long a host started again may take to hand over to the one running and end.
-inline constexpr std::chrono::milliseconds kHostWindowTimeout{20000};
+// How long a host that Korobo started may take to show its window while its start still runs
+// (a start that ends without a window ends the wait at once): Wine's first start of a session,
+// and more so of a new prefix, takes tens of seconds on a slow or busy machine. And how long a
+// host started again may take to hand over to the one running and end.
+inline constexpr std::chrono::milliseconds kHostWindowTimeout{60000};
 inline constexpr std::chrono::milliseconds kStartSettleTimeout{3000};
 // How long a closed host may take to be gone before it is started again regardless, seconds.
 inline constexpr double kHostCloseTimeout = 15.0;

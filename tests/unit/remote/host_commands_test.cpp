@@ -168,7 +168,7 @@ TEST(HostCommands, NothingIsTypedWhileAStartIsInFlight) {
       {"host coming up",
        false,
        true,
-       {u"start Mimitto20.EXE"_qs, busy, u"waitWindow Mimi 20000"_qs, u"busy end"_qs,
+       {u"start Mimitto20.EXE"_qs, busy, u"waitWindow Mimi 60000"_qs, u"busy end"_qs,
         u"settle 3000"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
         u"keys ^9"_qs},
        true},
@@ -176,7 +176,7 @@ TEST(HostCommands, NothingIsTypedWhileAStartIsInFlight) {
       {"no window",
        false,
        false,
-       {u"start Mimitto20.EXE"_qs, busy, u"waitWindow Mimi 20000"_qs, u"busy end"_qs,
+       {u"start Mimitto20.EXE"_qs, busy, u"waitWindow Mimi 60000"_qs, u"busy end"_qs,
         u"settle 0"_qs},
        false},
   };
@@ -251,7 +251,7 @@ TEST(HostCommands, EveryHostStepWaitsForAStartInFlight) {
     EXPECT_EQ(fp.log, QStringList{u"start Mimitto20.EXE"_qs});  // the start alone waits for nothing
     ASSERT_TRUE(step(host));
     ASSERT_GE(fp.log.size(), 6);
-    EXPECT_EQ(fp.log[2], u"waitWindow Mimi 20000"_qs);
+    EXPECT_EQ(fp.log[2], u"waitWindow Mimi 60000"_qs);
     EXPECT_EQ(fp.log[4], u"settle 3000"_qs);
     EXPECT_FALSE(fp.log[5].startsWith(u"busy"_qs));
   }
