@@ -2,9 +2,11 @@
 
 #include "text/cp932.h"
 #include "text/number_text.h"
+#include "text/text_block.h"
 
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace korobo {
 
@@ -95,6 +97,35 @@ RecordView viewOf(const RecordOrigin& origin) {
   return readRecordView(cursor).value_or(RecordView{});
 }
 
+// An address's characters, one per byte, into out.
+void addressInto(QByteArrayView bytes, char16_t* out) {
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x80)
+      *out++ = b;
+    else if (b >= 0xA1 && b <= 0xDF)
+      *out++ = static_cast<char16_t>(kHalfWidthKatakanaBase + b);
+    else
+      *out++ = static_cast<char16_t>(kAddressPrivateBase + b);
+  }
+}
+
+// numberText's form of a count (a blank, then the digits) into out; returns its length.
+constexpr qsizetype kCountTextMax = 6;
+qsizetype countInto(std::uint16_t count, char16_t* out) {
+  char16_t digits[kCountTextMax];
+  char16_t* p = digits + kCountTextMax;
+  unsigned v = count;
+  do {
+    *--p = static_cast<char16_t>(u'0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  *--p = u' ';
+  const auto size = digits + kCountTextMax - p;
+  std::memcpy(out, p, static_cast<std::size_t>(size) * sizeof(char16_t));
+  return size;
+}
+
 // The friend a record shows, with the texts its origin has already decoded.
 FriendEntry friendFromView(const RecordView& view, const RecordOrigin& origin) {
   FriendEntry e;
@@ -104,6 +135,32 @@ FriendEntry friendFromView(const RecordView& view, const RecordOrigin& origin) {
   e.petName = origin.petNameText;
   e.petKind = petKindText(view.kindCode);
   return e;
+}
+
+// The friends of the records at their places, their texts in one block.
+std::vector<BookFriend> friendsAt(const QByteArray& bytes,
+                                  std::span<const std::pair<RecordView, qsizetype>> places) {
+  qsizetype characters = 0;
+  for (const auto& [view, at] : places)
+    characters += view.petName.size() + view.name.size() + view.address.size() + kCountTextMax;
+  TextBlock block(characters, 4 * static_cast<qsizetype>(places.size()));
+  const auto cp932 = [&](QByteArrayView text) {
+    return block.take(fromCp932LossyInto(text, block.next()));
+  };
+  std::vector<BookFriend> friends;
+  friends.reserve(places.size());
+  for (const auto& [view, at] : places) {
+    // The friends keep the bytes they were read from, shared: no copy of each record's texts.
+    BookFriend& f = friends.emplace_back();
+    f.origin = RecordOrigin{bytes, at, cp932(view.petName), cp932(view.name)};
+    f.entry.name = f.origin.nameText;
+    f.entry.petName = f.origin.petNameText;
+    addressInto(view.address, block.next());
+    f.entry.address = block.take(view.address.size());
+    f.entry.count = block.take(countInto(view.count, block.next()));
+    f.entry.petKind = petKindText(view.kindCode);
+  }
+  return friends;
 }
 
 char* putText(char* at, const QByteArray& bytes) {
@@ -198,14 +255,7 @@ BookFriends readBookFriends(const QByteArray& bytes, std::size_t friendLimit) {
   forEachRecord(bytes, out.usedBytes, out.truncated,
                 [&](const RecordView& view, qsizetype at) { places.emplace_back(view, at); });
   const std::size_t held = std::min(places.size(), friendLimit);
-  out.friends.reserve(held);
-  for (std::size_t i = 0; i < held; ++i) {
-    const auto& [view, at] = places[i];
-    // The friends keep the bytes they were read from, shared: no copy of each record's texts.
-    RecordOrigin origin{bytes, at, bookTextFromBytes(view.petName), bookTextFromBytes(view.name)};
-    FriendEntry entry = friendFromView(view, origin);
-    out.friends.push_back({std::move(entry), std::move(origin)});
-  }
+  out.friends = friendsAt(bytes, std::span(places).first(held));
   out.rest.reserve(places.size() - held);
   for (std::size_t i = held; i < places.size(); ++i)
     out.rest.push_back(recordFromView(places[i].first));
@@ -242,18 +292,7 @@ std::optional<std::uint8_t> petKindCode(const QString& text) {
 
 QString addressFromBytes(QByteArrayView bytes) {
   QString out(bytes.size(), Qt::Uninitialized);
-  QChar* dst = out.data();
-  for (const char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    char16_t u;
-    if (b < 0x80)
-      u = b;
-    else if (b >= 0xA1 && b <= 0xDF)
-      u = static_cast<char16_t>(kHalfWidthKatakanaBase + b);
-    else
-      u = static_cast<char16_t>(kAddressPrivateBase + b);
-    *dst++ = QChar(u);
-  }
+  addressInto(bytes, reinterpret_cast<char16_t*>(out.data()));
   return out;
 }
 
@@ -283,18 +322,10 @@ QString bookTextFromBytes(QByteArrayView bytes) {
 }
 
 QString countText(std::uint16_t count) {
-  // numberText's form (a blank, then the digits), built without its two allocations: the save
-  // makes one for every record it reads back.
-  char16_t buf[6];
-  char16_t* end = buf + 6;
-  char16_t* p = end;
-  unsigned v = count;
-  do {
-    *--p = static_cast<char16_t>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  *--p = u' ';
-  return QString(reinterpret_cast<const QChar*>(p), end - p);
+  // numberText's form, built without its two allocations: the save makes one for every record it
+  // reads back.
+  char16_t buf[kCountTextMax];
+  return QString(reinterpret_cast<const QChar*>(buf), countInto(count, buf));
 }
 
 std::uint16_t countValue(const QString& text) {

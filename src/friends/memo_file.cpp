@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "text/cp932.h"
 #include "text/record_syntax.h"
+#include "text/text_block.h"
 
 #include <QMultiHash>
 #include <QPair>
@@ -278,7 +279,20 @@ Result<MemoMatch> readMemoFile(const std::filesystem::path& programFolder,
     return QString::fromRawData(v.data(), v.size());
   });
   MemoMatch match = matchMemos(records, friends);
-  const auto own = [](QString& text) { text = QString(text.constData(), text.size()); };
+  // Into one block of their own (the reader's characters hold every name and address too).
+  qsizetype characters = 0, texts = 0;
+  const auto count = [&](const QString& text) {
+    characters += text.size();
+    ++texts;
+  };
+  for (const QString& memo : match.memos) count(memo);
+  for (const MemoRecord& r : match.unmatched) {
+    count(r.name);
+    count(r.address);
+    count(r.memo);
+  }
+  TextBlock block(characters, texts);
+  const auto own = [&](QString& text) { text = block.copy(text); };
   for (QString& memo : match.memos) own(memo);
   for (MemoRecord& r : match.unmatched) {
     own(r.name);

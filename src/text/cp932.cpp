@@ -139,24 +139,6 @@ size_t decodeRun(const unsigned char* in, size_t size, size_t i, char16_t* out, 
   return i;
 }
 
-// A text of bytes.size() characters at most, to decode into; shrink() cuts it to what was made.
-struct DecodeTarget {
-  explicit DecodeTarget(QByteArrayView bytes)
-      : in(reinterpret_cast<const unsigned char*>(bytes.data())),
-        size(static_cast<size_t>(bytes.size())),
-        text(bytes.size(), Qt::Uninitialized),
-        out(reinterpret_cast<char16_t*>(text.data())) {}
-  QString shrink() {
-    text.truncate(static_cast<qsizetype>(n));
-    return std::move(text);
-  }
-  const unsigned char* in;
-  size_t size;
-  QString text;
-  char16_t* out;
-  size_t n = 0;
-};
-
 }  // namespace
 
 Result<QByteArray> toCp932(const QString& text) {
@@ -171,20 +153,31 @@ Result<QByteArray> toCp932(const QString& text) {
 }
 
 Result<QString> fromCp932(QByteArrayView bytes) {
-  DecodeTarget t(bytes);
-  if (decodeRun(t.in, t.size, 0, t.out, t.n) != t.size)
+  const auto size = static_cast<size_t>(bytes.size());
+  QString text(bytes.size(), Qt::Uninitialized);
+  size_t n = 0;
+  if (decodeRun(reinterpret_cast<const unsigned char*>(bytes.data()), size, 0,
+                reinterpret_cast<char16_t*>(text.data()), n) != size)
     return fail(QStringLiteral("Shift-JIS として読めないバイトがあります"));
-  return t.shrink();
+  text.truncate(static_cast<qsizetype>(n));
+  return text;
+}
+
+qsizetype fromCp932LossyInto(QByteArrayView bytes, char16_t* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto size = static_cast<size_t>(bytes.size());
+  size_t n = 0;
+  // One U+FFFD for each byte that does not begin a CP932 character; no more characters than bytes.
+  for (size_t i = decodeRun(in, size, 0, out, n); i < size; i = decodeRun(in, size, i + 1, out, n))
+    out[n++] = QChar::ReplacementCharacter;
+  return static_cast<qsizetype>(n);
 }
 
 QString fromCp932Lossy(QByteArrayView bytes) {
   if (bytes.isEmpty()) return {};
-  DecodeTarget t(bytes);
-  // One U+FFFD for each byte that does not begin a CP932 character; no more characters than bytes.
-  for (size_t i = decodeRun(t.in, t.size, 0, t.out, t.n); i < t.size;
-       i = decodeRun(t.in, t.size, i + 1, t.out, t.n))
-    t.out[t.n++] = QChar::ReplacementCharacter;
-  return t.shrink();
+  QString text(bytes.size(), Qt::Uninitialized);
+  text.truncate(fromCp932LossyInto(bytes, reinterpret_cast<char16_t*>(text.data())));
+  return text;
 }
 
 }  // namespace korobo

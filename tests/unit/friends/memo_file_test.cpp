@@ -147,7 +147,10 @@ TEST(MemoFile, WhatTheReadKeepsOutlivesTheFilesText) {
   const auto read = readMemoFile(folder.path(), friends);
   ASSERT_TRUE(read);
   ASSERT_EQ(read->memos.size(), kFriends);
-  const auto owned = [](const QString& text) { return text.isEmpty() || text.isDetached(); };
+  // Holding a reference that keeps its characters, not a bare pointer into the file's text.
+  const auto owned = [](const QString& text) {
+    return text.isEmpty() || text.data_ptr().d != nullptr;
+  };
   for (int i = 0; i < kFriends; ++i) {
     const int at = i == 3 ? 1500 : i == 1500 ? 3 : i;
     EXPECT_EQ(read->memos[i], file[at].memo) << i;
