@@ -24,8 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the focus may take to arrive after an activation request.
-constexpr auto kActivationTimeout = 2000ms;
+// How long the focus may take to arrive after an activation request: a host under Wine that is
+// busy, or whose Wine session is still coming up, takes seconds to take it.
+constexpr auto kActivationTimeout = 10000ms;
 // How long a target may take to answer the ping after the keys; a host that does not answer
 // in time has still been sent its keys.
 constexpr auto kPingTimeout = 3000ms;

@@ -41,6 +41,9 @@ MsgAnswer QtDialogs::messageBox(const QString& prompt, MsgBoxStyle style, const 
 }
 
 void QtDialogs::showError(const QString& title, const QString& text) {
+  // Also on the error stream: what went wrong stays on record (a session's journal, a test's
+  // log) after the box is gone.
+  qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::NoButton, dialogParent());
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.exec();
