@@ -9,10 +9,11 @@ set(_src ${CMAKE_CURRENT_LIST_DIR}/../src)
 get_filename_component(_src ${_src} ABSOLUTE)
 
 set(KOROBO_FUZZ_friends_book_SOURCES
-  ${_src}/friends/friends_book.cpp ${_src}/text/cp932.cpp ${_src}/text/number_text.cpp)
+  ${_src}/friends/friends_book.cpp ${_src}/text/cp932.cpp ${_src}/text/number_text.cpp
+  ${_src}/text/text_block.cpp)
 set(KOROBO_FUZZ_memo_file_SOURCES
   ${_src}/friends/memo_file.cpp ${_src}/text/cp932.cpp ${_src}/text/record_syntax.cpp
-  ${_src}/platform/files.cpp ${_src}/platform/file_replace.cpp
+  ${_src}/text/text_block.cpp ${_src}/platform/files.cpp ${_src}/platform/file_replace.cpp
   ${_src}/platform/file_faults.cpp)
 set(KOROBO_FUZZ_settings_file_SOURCES
   ${_src}/shell/settings_file.cpp ${_src}/text/cp932.cpp ${_src}/text/record_syntax.cpp
