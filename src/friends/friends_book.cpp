@@ -126,12 +126,14 @@ qsizetype countInto(std::uint16_t count, char16_t* out) {
   return size;
 }
 
-// The friend a record shows, with the texts its origin has already decoded.
-FriendEntry friendFromView(const RecordView& view, const RecordOrigin& origin) {
+// The friend a record shows, with the texts its origin has already decoded; its address and
+// count go into the block.
+FriendEntry friendFromView(const RecordView& view, const RecordOrigin& origin, TextBlock& block) {
   FriendEntry e;
   e.name = origin.nameText;
-  e.address = addressFromBytes(view.address);
-  e.count = countText(view.count);
+  addressInto(view.address, block.next());
+  e.address = block.take(view.address.size());
+  e.count = block.take(countInto(view.count, block.next()));
   e.petName = origin.petNameText;
   e.petKind = petKindText(view.kindCode);
   return e;
@@ -153,12 +155,7 @@ std::vector<BookFriend> friendsAt(const QByteArray& bytes,
     // The friends keep the bytes they were read from, shared: no copy of each record's texts.
     BookFriend& f = friends.emplace_back();
     f.origin = RecordOrigin{bytes, at, cp932(view.petName), cp932(view.name)};
-    f.entry.name = f.origin.nameText;
-    f.entry.petName = f.origin.petNameText;
-    addressInto(view.address, block.next());
-    f.entry.address = block.take(view.address.size());
-    f.entry.count = block.take(countInto(view.count, block.next()));
-    f.entry.petKind = petKindText(view.kindCode);
+    f.entry = friendFromView(view, f.origin, block);
   }
   return friends;
 }
@@ -337,7 +334,8 @@ std::uint16_t countValue(const QString& text) {
 
 FriendEntry friendFromRecord(const BookRecord& record) {
   const RecordOrigin origin = originOf(record);
-  return friendFromView(viewOf(origin), origin);
+  TextBlock block(record.address.size() + kCountTextMax, 2);
+  return friendFromView(viewOf(origin), origin, block);
 }
 
 RecordOrigin originOf(const BookRecord& record) {

@@ -280,25 +280,21 @@ Result<MemoMatch> readMemoFile(const std::filesystem::path& programFolder,
   });
   MemoMatch match = matchMemos(records, friends);
   // Into one block of their own (the reader's characters hold every name and address too).
+  const auto eachKept = [&match](const auto& use) {
+    for (QString& memo : match.memos) use(memo);
+    for (MemoRecord& r : match.unmatched) {
+      use(r.name);
+      use(r.address);
+      use(r.memo);
+    }
+  };
   qsizetype characters = 0, texts = 0;
-  const auto count = [&](const QString& text) {
+  eachKept([&](const QString& text) {
     characters += text.size();
     ++texts;
-  };
-  for (const QString& memo : match.memos) count(memo);
-  for (const MemoRecord& r : match.unmatched) {
-    count(r.name);
-    count(r.address);
-    count(r.memo);
-  }
+  });
   TextBlock block(characters, texts);
-  const auto own = [&](QString& text) { text = block.copy(text); };
-  for (QString& memo : match.memos) own(memo);
-  for (MemoRecord& r : match.unmatched) {
-    own(r.name);
-    own(r.address);
-    own(r.memo);
-  }
+  eachKept([&](QString& text) { text = block.copy(text); });
   return match;
 }
 

@@ -6,8 +6,7 @@ namespace korobo {
 
 TextBlock::TextBlock(qsizetype characters, qsizetype texts)
     : block_(characters + texts, Qt::Uninitialized),
-      begin_(reinterpret_cast<char16_t*>(block_.data())),
-      room_(block_.size()) {}
+      begin_(reinterpret_cast<char16_t*>(block_.data())) {}
 
 QString TextBlock::take(qsizetype size) {
   if (size <= 0) return {};

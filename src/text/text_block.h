@@ -15,7 +15,7 @@ class TextBlock {
 
   // Where the next text's characters go; at most the room left.
   char16_t* next() { return begin_ + used_; }
-  qsizetype roomLeft() const { return room_ - used_; }
+  qsizetype roomLeft() const { return block_.size() - used_; }
   // The text of the `size` characters just written at next(); an empty one shares nothing.
   QString take(qsizetype size);
   // A copy of `text` in the block.
@@ -24,7 +24,6 @@ class TextBlock {
  private:
   QString block_;
   char16_t* begin_;
-  qsizetype room_;
   qsizetype used_ = 0;
 };
 
