@@ -6,6 +6,8 @@
 #include "friends/memo_file.h"
 #include "platform/files.h"
 
+#include <algorithm>
+
 namespace korobo {
 
 FriendListEditor::FriendListEditor(FriendListView& view, Platform& platform)
@@ -36,7 +38,11 @@ void FriendListEditor::loadMemos() {
   friends.reserve(static_cast<std::size_t>(table_.count()));
   for (int i = 0; i < table_.count(); ++i)
     friends.push_back({table_.at(i).name, table_.at(i).address, {}});
-  auto memos = readMemoFile(platform_.programFolder, friends);
+  // Of a book read in part, the friends not read may own any record that one text alone would
+  // give to a friend that was read.
+  const bool whole = bookReadWhole();
+  auto memos = readMemoFile(platform_.programFolder, friends,
+                            whole ? MemoKeys::BothOrOne : MemoKeys::BothOnly);
   if (!memos) {
     // Saving now would replace memos that were never read by empty ones.
     saveRefusal_ = QStringLiteral("メモのファイルを読み込めなかったので、セーブできません。\n") +
@@ -47,11 +53,35 @@ void FriendListEditor::loadMemos() {
     return;
   }
   for (int i = 0; i < table_.count(); ++i) table_.at(i).memo = memos->memos[i];
-  if (!memos->unmatched.empty()) {
-    for (std::size_t i = 0; i < friends.size(); ++i)
-      friends[i].memo = memos->memos[static_cast<qsizetype>(i)];
-    keepMemosOfNoFriend(friends, std::move(memos->unmatched));
+  if (whole && memos->unmatched.empty()) return;
+  if (!whole) {
+    for (int i = 0; i < table_.count(); ++i)
+      if (!memos->found[static_cast<std::size_t>(i)]) table_.setMemoUnsure(i);
+    // The missing friends are likely still the host's (a book caught mid-write, or emptied by
+    // mistake and restored later): their memos stay in the memo file, written back by a save,
+    // until a whole book says whose they are.
+    const auto written = std::count_if(
+        memos->unmatched.begin(), memos->unmatched.end(),
+        [](const MemoRecord& r) { return !r.memo.isEmpty() && r.memo != kNewFriendMemo; });
+    if (written > 0)
+      notices_.append(QStringLiteral("おともだち帳が全部は読めなかったので、見つからないおともだち"
+                                     "のメモ %1 件は、メモのファイル（%2）にそのまま残しておきま"
+                                     "す。おともだち帳が元どおりに読めれば、またそのおともだちの"
+                                     "メモになります。")
+                          .arg(written)
+                          .arg(kMemoFileName));
+    table_.setKeptMemos(std::move(memos->unmatched));
+    return;
   }
+  for (std::size_t i = 0; i < friends.size(); ++i)
+    friends[i].memo = memos->memos[static_cast<qsizetype>(i)];
+  keepMemosOfNoFriend(friends, std::move(memos->unmatched));
+}
+
+bool FriendListEditor::bookReadWhole() const {
+  // An empty book is as likely a host's failed write as a user who deleted every friend.
+  const bool empty = table_.count() == 0 && table_.overflow().empty();
+  return table_.trailingBytes().isEmpty() && !empty;
 }
 
 void FriendListEditor::keepMemosOfNoFriend(const std::vector<MemoRecord>& friends,

@@ -51,6 +51,8 @@ class FriendListEditor {
  private:
   void showSelected(int index);
   void loadMemos();
+  // Every byte of the book read as friends, and at least one friend.
+  bool bookReadWhole() const;
   void keepMemosOfNoFriend(const std::vector<MemoRecord>& friends, std::vector<MemoRecord> kept);
   void checkSaveTargets();
 

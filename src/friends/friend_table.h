@@ -25,6 +25,8 @@ class FriendTable {
   const FriendEntry& at(int index) const { return slots_.at(index).entry; }
   FriendEntry& at(int index) { return slots_.at(index).entry; }
   const RecordOrigin& originAt(int index) const { return slots_.at(index).origin; }
+  bool memoUnsureAt(int index) const { return slots_.at(index).memoUnsure; }
+  void setMemoUnsure(int index) { slots_.at(index).memoUnsure = true; }
   QStringList names() const;
 
   // False when the table is full.

@@ -91,6 +91,10 @@ RecordOrigin originOf(const BookRecord& record);
 struct BookFriend {
   FriendEntry entry;
   RecordOrigin origin;
+  // Read from a book read in part, without a memo record of its own: one of the records set
+  // aside may be its memo under its old texts. A save writes no record for it while its memo is
+  // empty, so that the next whole book can still give it that memo.
+  bool memoUnsure = false;
 };
 struct BookFriends {
   std::vector<BookFriend> friends;

@@ -45,10 +45,11 @@ Result<> saveFriendsBook(const std::filesystem::path& programFolder, FriendTable
     if (!record) return notSaved(record.error().message);
     records.push_back(std::move(*record));
     const auto& e = table.at(i);
-    memos.push_back({e.name, e.address, e.memo});
+    if (!table.memoUnsureAt(i) || !e.memo.isEmpty()) memos.push_back({e.name, e.address, e.memo});
   }
+  const std::size_t keptFrom = memos.size();
   memos.insert(memos.end(), table.keptMemos().begin(), table.keptMemos().end());
-  auto memoBytes = formatMemoFile(memos, static_cast<std::size_t>(table.count()));
+  auto memoBytes = formatMemoFile(memos, keptFrom);
   if (!memoBytes) return notSaved(memoBytes.error().message);
 
   // The host may have raised counts since the start: take its latest values over.

@@ -157,8 +157,8 @@ QStringList parseMemoFile(QByteArrayView bytes) {
   return memos;
 }
 
-MemoMatch matchMemos(const std::vector<MemoRecord>& records,
-                     const std::vector<MemoRecord>& friends) {
+MemoMatch matchMemos(const std::vector<MemoRecord>& records, const std::vector<MemoRecord>& friends,
+                     MemoKeys keys) {
   MemoMatch match;
   QStringList& memos = match.memos;
   memos.reserve(static_cast<qsizetype>(friends.size()));
@@ -186,19 +186,24 @@ MemoMatch matchMemos(const std::vector<MemoRecord>& records,
   }
 
   // Out of step: each untaken record to one friend at most, by the surest key first. A key of
-  // one text alone counts only where a single untaken record has it: with two, either could be
-  // the friend's, and a memo under the wrong friend is worse than one kept aside.
+  // one text alone counts only where a single untaken record and a single friend still without
+  // one share it: with two on either side, either could be the friend's, and a memo under the
+  // wrong friend is worse than one kept aside.
   using Key = QPair<QString, QString>;
   const auto byKey = [&](auto keyOf, bool onlyIfUnique) {
     if (unmatched.empty()) return;
     QMultiHash<Key, std::size_t> index;
     for (std::size_t r = records.size(); r-- > 0;)
       if (!taken[r]) index.insert(keyOf(records[r]), r);
+    QHash<Key, int> friendsWith;
+    if (onlyIfUnique)
+      for (const std::size_t i : unmatched) ++friendsWith[keyOf(stored[i])];
     std::vector<std::size_t> still;
     for (const std::size_t i : unmatched) {
       const Key key = keyOf(stored[i]);
       auto it = index.find(key);
-      if (it == index.end() || (onlyIfUnique && index.count(key) != 1)) {
+      if (it == index.end() ||
+          (onlyIfUnique && (index.count(key) != 1 || friendsWith.value(key) != 1))) {
         still.push_back(i);
         continue;
       }
@@ -209,12 +214,17 @@ MemoMatch matchMemos(const std::vector<MemoRecord>& records,
     unmatched = std::move(still);
   };
   byKey([](const MemoRecord& r) { return Key{r.name, r.address}; }, false);
-  byKey([](const MemoRecord& r) { return Key{{}, r.address}; }, true);
-  byKey([](const MemoRecord& r) { return Key{r.name, {}}; }, true);
+  if (keys == MemoKeys::BothOrOne) {
+    byKey([](const MemoRecord& r) { return Key{{}, r.address}; }, true);
+    byKey([](const MemoRecord& r) { return Key{r.name, {}}; }, true);
+  }
 
+  const bool keepAll = keys == MemoKeys::BothOnly;
   for (std::size_t r = 0; r < records.size(); ++r)
-    if (!taken[r] && !records[r].memo.isEmpty() && records[r].memo != kNewFriendMemo)
+    if (!taken[r] && (keepAll || (!records[r].memo.isEmpty() && records[r].memo != kNewFriendMemo)))
       match.unmatched.push_back(records[r]);
+  match.found.assign(friends.size(), true);
+  for (const std::size_t i : unmatched) match.found[i] = false;
   return match;
 }
 
@@ -266,10 +276,11 @@ Result<QByteArray> formatMemoFile(const std::vector<MemoRecord>& records, std::s
 }
 
 Result<MemoMatch> readMemoFile(const std::filesystem::path& programFolder,
-                               const std::vector<MemoRecord>& friends) {
+                               const std::vector<MemoRecord>& friends, MemoKeys keys) {
   const auto path = memoFilePath(programFolder);
   std::error_code ec;
-  if (!createIfMissing(path) && !std::filesystem::exists(path, ec)) return matchMemos({}, friends);
+  if (!createIfMissing(path) && !std::filesystem::exists(path, ec))
+    return matchMemos({}, friends, keys);
   auto bytes = readWholeFile(path);
   if (!bytes) return passUp(std::move(bytes));
   FieldReader reader(fromCp932Lossy(*bytes));
@@ -278,7 +289,7 @@ Result<MemoMatch> readMemoFile(const std::filesystem::path& programFolder,
   const auto records = memoRecords(reader, lineCount(*bytes), [](QStringView v) {
     return QString::fromRawData(v.data(), v.size());
   });
-  MemoMatch match = matchMemos(records, friends);
+  MemoMatch match = matchMemos(records, friends, keys);
   // Into one block of their own (the reader's characters hold every name and address too).
   const auto eachKept = [&match](const auto& use) {
     for (QString& memo : match.memos) use(memo);

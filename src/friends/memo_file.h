@@ -46,22 +46,30 @@ struct MemoMatch {
   // In file order; only records whose memo holds something of the user's (not empty, not the
   // new friend's placeholder), so that keeping them never keeps nothing.
   std::vector<MemoRecord> unmatched;
+  // Per friend: a record was its own.
+  std::vector<bool> found;
 };
 
 // The memo of each friend (name and address; memo unused): record i when its name and its
 // address are both friend i's; else the first record not given to another friend with the same
-// name and address; else the one untaken record with the friend's address, if only one has it;
-// else the one with the friend's name, likewise; else the empty memo. So a memo follows its
-// friend whichever of the two texts the host changed, and never goes to a namesake. Texts
+// name and address; else the one untaken record with the friend's address, if only one record
+// and only one friend still without a memo have it; else the one with the friend's name,
+// likewise; else the empty memo. So a memo follows its friend whichever of the two texts the
+// host changed, and never goes to a namesake by a guess. Texts
 // compare as the file holds them (a character without a CP932 code as "?").
-MemoMatch matchMemos(const std::vector<MemoRecord>& records,
-                     const std::vector<MemoRecord>& friends);
+// BothOnly leaves out the passes by one text: for friends of a book read in part, whose other
+// friends may own those records; and every untaken record is handed back, an empty memo too,
+// since its friend is likely among those not read and must find its record again.
+enum class MemoKeys { BothOrOne, BothOnly };
+MemoMatch matchMemos(const std::vector<MemoRecord>& records, const std::vector<MemoRecord>& friends,
+                     MemoKeys keys = MemoKeys::BothOrOne);
 
 // Creates the file empty when missing (a failure to create is left to the caller's check of the
 // folder), then reads it and gives each friend its memo by matchMemos. Fails only when an
 // existing file cannot be read.
 Result<MemoMatch> readMemoFile(const std::filesystem::path& programFolder,
-                               const std::vector<MemoRecord>& friends);
+                               const std::vector<MemoRecord>& friends,
+                               MemoKeys keys = MemoKeys::BothOrOne);
 
 // The memo a friend added in the program starts with; a record holding only it is nothing lost.
 inline const QString kNewFriendMemo = QStringLiteral("ここにメモを書いて下さい");

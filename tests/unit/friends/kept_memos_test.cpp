@@ -80,7 +80,6 @@ TEST(KeptMemos, AFailedStepNeverLosesTheMemoAndTheUserIsToldWhereItIs) {
   ASSERT_NE(first, steps.end());
   for (auto i = static_cast<std::size_t>(first - steps.begin()); i <= steps.size(); ++i) {
     SCOPED_TRACE(::testing::Message() << "failing step " << i);
-    SCOPED_TRACE(::testing::Message() << "failing step " << i);
     TempFolder folder;
     writeFiles(folder);
     {
@@ -128,4 +127,79 @@ TEST(KeptMemos, ATextFileThatCannotBeReadIsNeitherReplacedNorFatal) {
   EXPECT_EQ(folder.read(kMemoFileName), *formatMemoFile({kTaro, kJiro}));
   EXPECT_TRUE(s.notices().contains(kKeptMemosFileName));
   EXPECT_TRUE(s.notices().contains(QStringLiteral("犬好き")));
+}
+
+TEST(KeptMemos, ABookReadInPartMovesNoMemoAwayAndAWholeBookFindsThemAgain) {
+  const MemoRecord hana{QStringLiteral("はなこ"), QStringLiteral("hana@a"), QStringLiteral("花")};
+  const std::vector<BookRecord> records = {
+      bookRecord(1, QStringLiteral("ポチ"), kTaro.name, "taro@a", 3),
+      bookRecord(2, QStringLiteral("ミミ"), kJiro.name, "jiro@a", 4),
+      bookRecord(3, QStringLiteral("タマ"), hana.name, "hana@a", 5)};
+  const QByteArray whole = writeBook(records);
+  const auto secondAt = writeBook({records[0]}).size();
+  const auto thirdAt = writeBook({records[0], records[1]}).size();
+  const QByteArray memoFile = *formatMemoFile({kTaro, kJiro, hana});
+  struct Case {
+    const char* what;
+    QByteArray book;
+    bool backup;  // a whole book's backup from an earlier start
+    QStringList shown;
+  };
+  const Case cases[] = {
+      {"cut inside the first record", whole.left(5), true, {}},
+      {"cut inside the second record", whole.left(secondAt + 4), true, {kTaro.memo}},
+      {"cut one byte short", whole.chopped(1), true, {kTaro.memo, kJiro.memo}},
+      {"cut short without a backup", whole.left(thirdAt + 2), false, {kTaro.memo, kJiro.memo}},
+      {"empty with a backup", {}, true, {}},
+      {"empty without a backup", {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.write(kFriendsBookName, c.book);
+    folder.write(kMemoFileName, memoFile);
+    if (c.backup) folder.write(kFriendsBookName + QStringLiteral(".original"), whole);
+    {
+      Started s(folder);
+      ASSERT_TRUE(s.editor.load(FriendListEditor::LoadMode::Full));
+      QStringList shown;
+      for (int i = 0; i < s.editor.table().count(); ++i) shown << s.editor.table().at(i).memo;
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(folder.read(kMemoFileName), memoFile);
+      EXPECT_FALSE(folder.exists(kKeptMemosFileName));
+      EXPECT_TRUE(s.notices().contains(QStringLiteral("そのまま残しておきます")))
+          << s.notices().toStdString();
+      // A save meanwhile writes the memos it holds back into the memo file.
+      ASSERT_TRUE(s.editor.save());
+      QStringList held;
+      for (const auto& r : parseMemoRecords(folder.read(kMemoFileName))) held << r.memo;
+      EXPECT_EQ(held, (QStringList{kTaro.memo, kJiro.memo, hana.memo}));
+    }
+    // The user puts the whole book back: every memo is its friend's again, none set aside.
+    folder.write(kFriendsBookName, whole);
+    Started again(folder);
+    ASSERT_TRUE(again.editor.load(FriendListEditor::LoadMode::Full));
+    ASSERT_EQ(again.editor.table().count(), 3);
+    EXPECT_EQ(again.editor.table().at(0).memo, kTaro.memo);
+    EXPECT_EQ(again.editor.table().at(1).memo, kJiro.memo);
+    EXPECT_EQ(again.editor.table().at(2).memo, hana.memo);
+    EXPECT_FALSE(folder.exists(kKeptMemosFileName));
+  }
+}
+
+TEST(KeptMemos, InABookReadInPartOneTextAloneGivesNoMemo) {
+  // はなこ's record is cut off; a new friend of her name in the part read must not take her memo
+  // (with the whole book both would be counted).
+  const MemoRecord hana{QStringLiteral("はなこ"), QStringLiteral("hana@a"), QStringLiteral("花")};
+  const std::vector<BookRecord> records = {
+      bookRecord(1, QStringLiteral("ポチ"), kTaro.name, "taro@a", 3),
+      bookRecord(2, QStringLiteral("ミミ"), hana.name, "other@a", 4),
+      bookRecord(3, QStringLiteral("タマ"), hana.name, "hana@a", 5)};
+  TempFolder folder;
+  folder.write(kFriendsBookName, writeBook(records).chopped(2));
+  folder.write(kMemoFileName, *formatMemoFile({kTaro, hana}));
+  Started s(folder);
+  ASSERT_TRUE(s.editor.load(FriendListEditor::LoadMode::Full));
+  ASSERT_EQ(s.editor.table().count(), 2);
+  EXPECT_EQ(s.editor.table().at(1).memo, QString());
 }

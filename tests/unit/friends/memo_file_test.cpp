@@ -261,6 +261,17 @@ TEST(MatchMemos, AMemoStaysWithItsFriendWhicheverTextTheHostChanged) {
        {person(u"ママ", "new@a"), hana},
        {QString(), hana3.memo},
        {mama1, mama2}},
+      // One record, two friends it could be: neither gets it by a guess.
+      {"one record and two namesake friends",
+       {person(u"ママ", "mama@a", u"M")},
+       {person(u"ママ", "x@a"), person(u"ママ", "y@a")},
+       {QString(), QString()},
+       {person(u"ママ", "mama@a", u"M")}},
+      {"one address and two friends with it",
+       {person(u"母", "home@a", u"H")},
+       {person(u"父", "home@a"), person(u"兄", "home@a")},
+       {QString(), QString()},
+       {person(u"母", "home@a", u"H")}},
       // Nothing of the user's in it: nothing to keep.
       {"empty and placeholder memos",
        {person(u"a", "a@a"),
