@@ -153,15 +153,15 @@ void OYATSUED::connectHandlers() {
     // Return key; a double click has already loaded the file through its click.
     if (QGuiApplication::mouseButtons() == Qt::NoButton) File1_Click();
   });
-  // Choosing with the arrow keys loads the file as a click does; a click loads through its own
-  // signal, so a change made with a button down is left to it. A first current item that comes
-  // from nowhere (the focus arriving by Tab) is no choice of the user's: the refill would then
-  // write a file nobody picked.
-  connect(file1_, &QListWidget::currentItemChanged, this,
-          [this](QListWidgetItem* current, QListWidgetItem* previous) {
-            if (current && previous && QGuiApplication::mouseButtons() == Qt::NoButton)
-              File1_Click();
-          });
+  // A pick with the keys (arrows, Home, End, a typed name, Space) selects, and loads the file as
+  // a click does, whatever was current before; a click loads through its own signal, so a change
+  // made with a button down is left to it. The focus arriving by Tab only makes an item current,
+  // without selecting it: no choice of the user's, so nothing loads.
+  connect(file1_, &QListWidget::itemSelectionChanged, this, [this] {
+    const QListWidgetItem* current = file1_->currentItem();
+    if (current && current->isSelected() && QGuiApplication::mouseButtons() == Qt::NoButton)
+      File1_Click();
+  });
   connect(text1_, &QLineEdit::textChanged, this, &OYATSUED::Text1_Change);
   connect(text3_, &QLineEdit::textChanged, this, &OYATSUED::Text3_Change);
   connect(text4_, &QLineEdit::textChanged, this, &OYATSUED::Text4_Change);
@@ -264,6 +264,10 @@ void OYATSUED::enterDrive() {
 void OYATSUED::showFolderFiles() {
   fileFolder_ = dirPath_;
   fillFiles();
+  // The loaded file goes with the list it was picked from: once the folder changes, the refill
+  // must not write a file of a folder the user no longer sees.
+  model_.reset();
+  showModel();
 }
 
 void OYATSUED::fillFiles() {
@@ -326,6 +330,8 @@ void OYATSUED::showModel() {
   combo1_->setCurrentIndex(model_.kindIndex());
   const QSignalBlocker block3(combo3_);
   combo3_->setCurrentIndex(model_.soundIndex());
+  // Nothing to refill until a file is loaded.
+  command3_->setEnabled(model_.hasFile());
 }
 
 void OYATSUED::reportError(const QString& text) {

@@ -86,9 +86,9 @@ Result<> DesktopHostControl::start(const std::filesystem::path& executable) {
 namespace {
 
 // Why a start ended before it showed a window, for the user: its status and its last words.
-QString startFailure(const ProcessWatch& process, int status) {
-  const QString how = status > 128 ? QStringLiteral("シグナル %1 で終了").arg(status - 128)
-                                   : QStringLiteral("終了コード %1").arg(status);
+QString startFailure(const ProcessWatch& process, ProcessEnd end) {
+  const QString how = end.signal != 0 ? QStringLiteral("シグナル %1 で終了").arg(end.signal)
+                                      : QStringLiteral("終了コード %1").arg(end.code);
   QString text = QStringLiteral("Mimittoを起動できませんでした（%1）。").arg(how);
   const std::string tail = process.errorTail(5);
   if (!tail.empty()) text += u'\n' + QString::fromLocal8Bit(tail);
@@ -102,8 +102,8 @@ void DesktopHostControl::updateStarts() {
     if (s.process.running()) return false;
     // A start handed over to a host already running ends with 0; an error before any window
     // of its own is why the user waits in vain.
-    if (const auto status = s.process.exitStatus(); !s.settled && status && *status != 0)
-      startFailure_ = startFailure(s.process, *status);
+    if (const auto end = s.process.howEnded(); !s.settled && end && !end->succeeded())
+      startFailure_ = startFailure(s.process, *end);
     if (s.clocked) clock_->forgetStart(s.process.pid());
     return true;
   });

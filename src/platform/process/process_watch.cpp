@@ -12,6 +12,13 @@
 
 namespace korobo {
 
+ProcessEnd ProcessEnd::fromWaitStatus(int status) {
+  // An exit code above 128 is still an exit code (a Windows program's ExitProcess(-1) gives
+  // 255): only a process a signal ended was ended by one.
+  if (WIFSIGNALED(status)) return {.code = 0, .signal = WTERMSIG(status)};
+  return {.code = WIFEXITED(status) ? WEXITSTATUS(status) : 0, .signal = 0};
+}
+
 int ProcessWatch::open(pid_t pid) {
 #ifdef SYS_pidfd_open
   const long fd = ::syscall(SYS_pidfd_open, pid, 0);
@@ -51,7 +58,7 @@ bool ProcessWatch::running() const {
   while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
   }
   if (r == pid_) {
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    status_ = ProcessEnd::fromWaitStatus(status);
     return false;
   }
   if (r == 0) return true;
@@ -63,18 +70,18 @@ bool ProcessWatch::running() const {
   return ::kill(pid_, 0) == 0 || errno == EPERM;
 }
 
-std::optional<int> ProcessWatch::exitStatus() const {
+std::optional<ProcessEnd> ProcessWatch::howEnded() const {
   (void)running();  // reaps a child that has ended; the status is kept either way
   return status_;
 }
 
-std::optional<int> ProcessWatch::reap() {
+std::optional<ProcessEnd> ProcessWatch::reap() {
   if (pid_ <= 0 || status_) return status_;
   int status = 0;
   pid_t r;
   while ((r = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
   }
-  if (r == pid_) status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (r == pid_) status_ = ProcessEnd::fromWaitStatus(status);
   return status_;
 }
 

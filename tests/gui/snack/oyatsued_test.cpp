@@ -80,6 +80,17 @@ class OyatsuedTest : public ::testing::Test {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
   }
 
+  // The same with the keys (QTest's double click leaves the mouse button down, and a pick with
+  // the keys must come with none).
+  void enterFolderByKeys(const QString& name) {
+    auto* list = find<QListWidget>("Dir1");
+    QListWidgetItem* it = item("Dir1", name);
+    ASSERT_NE(it, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentItem(it);
+    QTest::keyClick(list, Qt::Key_Return);
+  }
+
   // The folder list's first item: the folder it shows, here the host folder. Entering it lists
   // the files written since.
   QString hostFolderItem() { return QDir::toNativeSeparators(canonical(host.path())); }
@@ -326,15 +337,96 @@ TEST_F(OyatsuedTest, TabIntoTheFileListLoadsNothing) {
   EXPECT_EQ(text("Text1"), QStringLiteral(" 9"));
 }
 
+// A file picked in one folder is not the file of the next: after a folder change, a pick with
+// the arrow keys loads the new folder's file as a click does, whatever was current before (a
+// click on the list's empty part leaves no current item; Tab makes the first one current without
+// choosing it, and Down moves on from there), and the refill writes that file, never the one
+// picked before in the old folder.
+TEST_F(OyatsuedTest, AnArrowKeyPickAfterAFolderChangeLoadsAndRefillsAFileOfTheNewFolder) {
+  const QByteArray cake = snackFile({.count = 3, .length = 2100});
+  const QByteArray pie = snackFile({.count = 9, .length = 2100});
+  const QByteArray tart = snackFile({.count = 4, .length = 2100});
+  fs::create_directory(host.file(QStringLiteral("べつ")));
+  const struct {
+    Qt::FocusReason focus;
+    const char* picked;
+    const char* count;
+  } cases[] = {{Qt::MouseFocusReason, "pie.pac", " 9"}, {Qt::TabFocusReason, "tart.pac", " 4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picked);
+    host.write(QStringLiteral("cake.pac"), cake);
+    host.write(QStringLiteral("べつ/pie.pac"), pie);
+    host.write(QStringLiteral("べつ/tart.pac"), tart);
+    enterFolderByKeys(editor.folderPath() == canonical(host.path()) ? hostFolderItem()
+                                                                    : QStringLiteral(".."));
+    clickFile(QStringLiteral("cake.pac"));
+    ASSERT_EQ(text("Text1"), QStringLiteral(" 3"));
+
+    enterFolderByKeys(QStringLiteral("べつ"));
+    auto* files = find<QListWidget>("File1");
+    files->setFocus(c.focus);
+    ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+    QTest::keyClick(files, Qt::Key_Down);
+    ASSERT_NE(files->currentItem(), nullptr);
+    EXPECT_EQ(files->currentItem()->text(), QString::fromLatin1(c.picked));
+    EXPECT_EQ(text("Text1"), QString::fromLatin1(c.count));
+
+    QTest::mouseClick(find<QPushButton>("Command3"), Qt::LeftButton);
+    const QString written = QStringLiteral("べつ/") + QString::fromLatin1(c.picked);
+    EXPECT_EQ(static_cast<unsigned char>(host.read(written)[881]), 20);
+    EXPECT_EQ(text("Text1"), QStringLiteral(" 20"));
+    EXPECT_EQ(host.read(QStringLiteral("cake.pac")), cake);
+    EXPECT_FALSE(host.exists(QStringLiteral("べつ/cake.pac")));
+    EXPECT_TRUE(fp.log.isEmpty()) << fp.log.join(u'|').toStdString();
+  }
+}
+
+// The loaded file goes with the list it was picked from: after a folder change (down into a
+// folder or up out of it) and no pick, the boxes are empty and the refill, greyed out, writes
+// nothing anywhere.
+TEST_F(OyatsuedTest, AfterAFolderChangeWithoutAPickTheRefillWritesNothing) {
+  fs::create_directory(host.file(QStringLiteral("べつ")));
+  const QByteArray cake = snackFile({.count = 3, .length = 2100});
+  const QByteArray pie = snackFile({.count = 9, .length = 2100});
+  host.write(QStringLiteral("cake.pac"), cake);
+  host.write(QStringLiteral("べつ/pie.pac"), pie);
+  const struct {
+    const char* picked;  // in the folder the list shows
+    const char* into;    // the folder list's item entered next
+  } cases[] = {{"cake.pac", "べつ"}, {"pie.pac", ".."}};
+  auto* refill = find<QPushButton>("Command3");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picked);
+    // The folder shown, listed anew.
+    enterFolderByKeys(find<QListWidget>("Dir1")->item(0)->text());
+    clickFile(QString::fromUtf8(c.picked));
+    ASSERT_FALSE(text("Text1").isEmpty());
+    EXPECT_TRUE(refill->isEnabled());
+
+    enterFolderByKeys(QString::fromUtf8(c.into));
+    for (const char* box : {"Text1", "Text3", "Text4"}) EXPECT_EQ(text(box), QString()) << box;
+    EXPECT_EQ(find<QComboBox>("Combo1")->currentIndex(), -1);
+    EXPECT_FALSE(refill->isEnabled());
+    QTest::mouseClick(refill, Qt::LeftButton);
+    QTest::keyClick(refill, Qt::Key_Space);
+    EXPECT_EQ(host.read(QStringLiteral("cake.pac")), cake);
+    EXPECT_EQ(host.read(QStringLiteral("べつ/pie.pac")), pie);
+    EXPECT_TRUE(fp.log.isEmpty()) << fp.log.join(u'|').toStdString();
+  }
+}
+
 // The editor with the keyboard alone: Tab reaches every list, box and button in the table's
-// order; Return enters the folder and chooses the snack, Space refills it.
+// order (the refill once there is a file to refill); Return enters the folder and chooses the
+// snack, Space refills it.
 TEST_F(OyatsuedTest, TheKeyboardAloneChoosesAndRefillsASnack) {
   host.write(QStringLiteral("snack.pac"), snackFile({.count = 5, .length = 2100}));
   QStringList walk;
   for (const char* name : {"Drive1", "Dir1", "File1", "Combo1", "Combo3", "Text1", "Text3", "Text4",
                            "Command3", "Command4"})
     walk << QString::fromLatin1(name);
-  EXPECT_EQ(test::tabWalk(&editor, find<QComboBox>("Drive1")), walk);
+  QStringList walkWithoutRefill = walk;
+  walkWithoutRefill.removeOne(QStringLiteral("Command3"));
+  EXPECT_EQ(test::tabWalk(&editor, find<QComboBox>("Drive1")), walkWithoutRefill);
 
   const auto keys = [](QWidget* w, std::initializer_list<Qt::Key> pressed) {
     w->setFocus(Qt::TabFocusReason);
@@ -343,6 +435,7 @@ TEST_F(OyatsuedTest, TheKeyboardAloneChoosesAndRefillsASnack) {
   keys(find<QListWidget>("Dir1"), {Qt::Key_Home, Qt::Key_Return});  // the host folder itself
   keys(find<QListWidget>("File1"), {Qt::Key_Home, Qt::Key_Return});
   EXPECT_EQ(text("Text1"), QStringLiteral(" 5"));
+  EXPECT_EQ(test::tabWalk(&editor, find<QComboBox>("Drive1")), walk);
   keys(find<QPushButton>("Command3"), {Qt::Key_Space});
   EXPECT_EQ(text("Text1"), QStringLiteral(" 20"));
   EXPECT_EQ(static_cast<unsigned char>(host.read(QStringLiteral("snack.pac"))[881]), 20);

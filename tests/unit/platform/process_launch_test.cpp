@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,8 @@ TEST_F(ProcessLaunchTest, AStartThatEndsInAnErrorIsToldWithItsStatusAndLastLines
        "echo 'exec: /usr/lib/wine/wine: Exec format error' >&2\nexit 1\n",
        "終了コード 1"},
       {"#!/bin/sh\necho 'dying' >&2\nkill -9 $$\n", "シグナル 9"},
+      // A Windows program's ExitProcess(-1): an exit code above 128, no signal.
+      {"#!/bin/sh\necho 'dying' >&2\nexit 255\n", "終了コード 255"},
   };
   for (const auto& c : cases) {
     test::TempFolder hostFolder;
@@ -246,6 +249,9 @@ TEST_F(ProcessLaunchTest, AStartThatEndsInAnErrorIsToldWithItsStatusAndLastLines
     ASSERT_FALSE(r) << c.status;
     const QString message = r.error().message;
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.status))) << message.toStdString();
+    if (QByteArray(c.status).startsWith("終了コード")) {
+      EXPECT_FALSE(message.contains(u"シグナル"_qs)) << message.toStdString();
+    }
     EXPECT_NE(message, kHostWindowMissing);
     if (QByteArray(c.script).contains("Exec format error")) {
       // The last five lines only.
@@ -260,16 +266,34 @@ TEST_F(ProcessLaunchTest, AStartThatEndsInAnErrorIsToldWithItsStatusAndLastLines
   }
 }
 
-// The watch keeps how its own child ended, and reaps it.
+// The watch keeps how its own child ended, and reaps it: an exit code is an exit code whatever
+// its value, and a signal is said only for a child a signal ended.
 TEST_F(ProcessLaunchTest, TheWatchTellsHowItsChildEnded) {
-  folder.write(QStringLiteral("three.sh"), "#!/bin/sh\nexit 3\n");
-  const fs::path script = folder.file(QStringLiteral("three.sh"));
-  fs::permissions(script, fs::perms(0755));
-  const auto watch = launchDetached({script, {script.string()}, {}, folder.path(), {}});
-  ASSERT_TRUE(watch);
-  for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
-  EXPECT_EQ(watch->exitStatus(), 3);
-  EXPECT_EQ(::kill(watch->pid(), 0), -1) << "reaped, no zombie left";
+  const struct {
+    const char* script;
+    ProcessEnd end;
+  } cases[] = {
+      {"#!/bin/sh\nexit 1\n", {.code = 1, .signal = 0}},
+      {"#!/bin/sh\nexit 255\n", {.code = 255, .signal = 0}},
+      {"#!/bin/sh\nexit 129\n", {.code = 129, .signal = 0}},
+      {"#!/bin/sh\nkill -TERM $$\n", {.code = 0, .signal = SIGTERM}},
+      {"#!/bin/sh\nkill -KILL $$\n", {.code = 0, .signal = SIGKILL}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    folder.write(QStringLiteral("ends.sh"), c.script);
+    const fs::path script = folder.file(QStringLiteral("ends.sh"));
+    fs::permissions(script, fs::perms(0755));
+    const auto watch = launchDetached({script, {script.string()}, {}, folder.path(), {}});
+    ASSERT_TRUE(watch);
+    for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
+    const auto end = watch->howEnded();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->code, c.end.code);
+    EXPECT_EQ(end->signal, c.end.signal);
+    EXPECT_FALSE(end->succeeded());
+    EXPECT_EQ(::kill(watch->pid(), 0), -1) << "reaped, no zombie left";
+  }
 }
 
 }  // namespace
