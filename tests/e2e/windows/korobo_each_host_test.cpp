@@ -195,7 +195,9 @@ TEST_P(KoroboWithAnInputMethod, ABusyHostGetsEveryCharacterOnce) {
   ASSERT_TRUE(waitUntil([&] { return !folder.hostLog().filter(kMailed).isEmpty(); }, 120s))
       << folder.hostLog().join(u'\n').toStdString();
   EXPECT_EQ(mailedAddress(), QString::fromLatin1(address));
-  EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
+  // The host took the address at the last key's press, which is let go a moment later.
+  EXPECT_TRUE(waitUntil([&] { return input.pressedKeys().empty(); }, 1s))
+      << input.pressedKeys().size();
 }
 
 // With one on/off state for every window (fcitx5's ShareInputState) and the input method on,
