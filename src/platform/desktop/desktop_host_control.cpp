@@ -256,6 +256,7 @@ Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
       if (leftUntil(until, kPingTimeout).count() <= 0) return;
       syncInputMethod(leftUntil(until, kInputMethodCallTimeout));
       const auto timeout = leftUntil(until, kPingTimeout);
+      if (timeout.count() <= 0) return;
       // One that does not answer in its whole time is not asked again.
       if (ximServers && !ximServers->roundTrip(timeout) && timeout == kPingTimeout)
         ximServers.reset();
