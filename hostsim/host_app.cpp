@@ -45,6 +45,10 @@ HostApp::HostApp(std::filesystem::path folder, HostLog& log)
     else
       finish();
   });
+  // A file "slow-ping" beside the host holds milliseconds: every ping is answered that late, as
+  // by a host busy with its mail.
+  if (auto late = korobo::readWholeFile(folder_ / "slow-ping"))
+    gate_.answerLate(late->trimmed().toInt());
   qApp->installEventFilter(this);
 }
 

@@ -32,6 +32,7 @@ PingGate::PingGate() {
     ping_ = internAtom(c, "_NET_WM_PING");
     active_ = wmProtocols_ != 0 && ping_ != 0;
   }
+  clock_.start();
   QObject::connect(&poll_, &QTimer::timeout, [this] { check(); });
   if (active_) qGuiApp->installNativeEventFilter(this);
 }
@@ -61,8 +62,9 @@ bool PingGate::nativeEventFilter(const QByteArray& eventType, void* message, qin
   // from the next turn of the event loop instead, after they have been handled.
   static_assert(sizeof(xcb_client_message_event_t) == 32);
   auto& copy = held_.emplace_back();
-  std::memcpy(copy.data(), client, copy.size());
-  if (!poll_.isActive()) poll_.start(0);
+  std::memcpy(copy.message.data(), client, copy.message.size());
+  copy.arrived = clock_.elapsed();
+  if (!poll_.isActive()) poll_.start(lateMs_ > 0 ? 10 : 0);
   return true;
 }
 
@@ -71,24 +73,30 @@ void PingGate::check() {
     return;
   }
   ready_ = nullptr;
-  poll_.stop();
-  releaseAll();
+  releaseDue();
+  if (held_.empty()) poll_.stop();
 }
 
-void PingGate::releaseAll() {
+void PingGate::releaseDue() {
   xcb_connection_t* c = connection();
   if (!c) return;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  for (const auto& bytes : held_) {
+  const qint64 now = clock_.elapsed();
+  std::vector<Held> later;
+  for (const Held& held : held_) {
+    if (now - held.arrived < lateMs_) {
+      later.push_back(held);
+      continue;
+    }
     xcb_client_message_event_t reply;
-    std::memcpy(&reply, bytes.data(), sizeof reply);
+    std::memcpy(&reply, held.message.data(), sizeof reply);
     reply.response_type = XCB_CLIENT_MESSAGE;
     reply.window = root;
     xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&reply));
   }
-  held_.clear();
+  held_ = std::move(later);
   xcb_flush(c);
 }
 

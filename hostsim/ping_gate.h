@@ -23,12 +23,15 @@ class PingGate : public QAbstractNativeEventFilter {
 
   // Answers held from now on are sent once ready() holds, or after timeoutMs.
   void holdUntil(std::function<bool()> ready, int timeoutMs);
+  // Every answer goes out no sooner than this long after its ping came, as from a busy host
+  // that reads its messages late (keys are still handled at once).
+  void answerLate(int delayMs) { lateMs_ = delayMs; }
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   void check();
-  void releaseAll();
+  void releaseDue();
 
   bool active_ = false;
   unsigned int wmProtocols_ = 0;
@@ -36,8 +39,14 @@ class PingGate : public QAbstractNativeEventFilter {
   std::function<bool()> ready_;
   QElapsedTimer since_;
   int timeoutMs_ = 0;
+  int lateMs_ = 0;
   QTimer poll_;
-  std::vector<std::array<unsigned char, 32>> held_;  // xcb client messages, as received
+  QElapsedTimer clock_;
+  struct Held {
+    std::array<unsigned char, 32> message;  // the xcb client message, as received
+    qint64 arrived = 0;                     // clock_'s milliseconds
+  };
+  std::vector<Held> held_;
 };
 
 }  // namespace hostsim

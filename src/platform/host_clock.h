@@ -22,8 +22,9 @@ class HostClock {
   virtual Result<> shiftDays(int days) = 0;
 
   // Korobo is alive and answering: the shift in force lasts on. A shift that is not renewed for a
-  // while (Korobo hangs) ends by itself, as it does at once when Korobo ends.
-  virtual void keepShift() = 0;
+  // while (Korobo hangs) ends by itself, as it does at once when Korobo ends. False when no shift
+  // is in force any more: it ended by itself before this renewal.
+  virtual bool keepShift() = 0;
 
   // How long, in seconds, a host that runs may go on reading its clock as it was before a move.
   virtual double followSeconds() const = 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -82,6 +83,10 @@ class HostControl {
   // Whether the host behind the window that activate(titlePrefix) would take reads the host
   // clock (Korobo started it so); Follows when no window qualifies, as the next start will.
   virtual HostClockUse hostClockUse(const QString& titlePrefix) = 0;
+
+  // Called at least once a second while any wait of the calls above runs (a start, a window, the
+  // focus, a ping, the input method), from now until replaced; an empty one ends the calls.
+  virtual void setWhileWaiting(std::function<void()> tick) = 0;
 };
 
 }  // namespace korobo

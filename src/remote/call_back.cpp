@@ -22,6 +22,8 @@ const QString kDownKeys = QStringLiteral("{DOWN}");
 const QString kDateShiftFailed = QStringLiteral("Mimittoの日付を進められませんでした");
 const QString kDateRestoreFailed = QStringLiteral("Mimittoの日付を元に戻せませんでした");
 const QString kHostNotClosed = QStringLiteral("Mimittoを終了できませんでした");
+const QString kShiftEndedEarly =
+    QStringLiteral("Mimittoの日付が途中で元に戻りました。ペットを呼び戻せなかったかもしれません");
 
 // Marks the press as running for as long as it lasts, whichever way it ends.
 class RunningFlag {
@@ -52,9 +54,13 @@ class DateShift {
     return {};
   }
 
-  // Korobo goes on answering: the shift lasts on.
-  void keep() {
-    if (shifted_) clock_.keepShift();
+  // Korobo goes on answering: the shift lasts on. Fails once the shift has ended by itself (a
+  // wait that renewed nothing for the whole lease): the host reads today's date again.
+  Result<> keep() {
+    if (!shifted_) return {};
+    if (!endedEarly_ && !clock_.keepShift()) endedEarly_ = true;
+    if (endedEarly_) return fail(kShiftEndedEarly);
+    return {};
   }
 
   Result<> restore() {
@@ -68,6 +74,22 @@ class DateShift {
  private:
   HostClock& clock_;
   bool shifted_ = false;
+  bool endedEarly_ = false;
+};
+
+// The shift is renewed all through the waits of the host's commands (a slow first start of Wine
+// waits for a minute, then for the focus and for pings), for as long as this lives.
+class KeptWhileWaiting {
+ public:
+  KeptWhileWaiting(HostControl& host, DateShift& shift) : host_(host) {
+    host_.setWhileWaiting([&shift] { (void)shift.keep(); });
+  }
+  ~KeptWhileWaiting() { host_.setWhileWaiting({}); }
+  KeptWhileWaiting(const KeptWhileWaiting&) = delete;
+  KeptWhileWaiting& operator=(const KeptWhileWaiting&) = delete;
+
+ private:
+  HostControl& host_;
 };
 
 // Whether the press may go on to the shift: the host's clock can be moved, and the host that runs
@@ -113,7 +135,7 @@ Result<> typeDownKeys(HostCommands& host, DateShift& shift,
   Clock& clock = host.platform().clock;
   const double deadline = clock.seconds() + kCountdownSeconds;
   while (clock.seconds() < deadline) {
-    shift.keep();
+    KOROBO_TRY(shift.keep());
     KOROBO_TRY(host.activateHost());
     KOROBO_TRY(host.sendKeyString(kDownKeys));
     setLabel(countdownText(deadline - clock.seconds()));
@@ -182,16 +204,18 @@ void CallBack::run(bool skipConnectionCheck, const std::function<void(const QStr
   QueuedEventsFlush handleQueuedInput;
   if (!hostReadsTheShift(host_)) return;
   DateShift shift(p.hostClock);
+  const KeptWhileWaiting keptWhileWaiting(p.host, shift);
   Result<> r = shift.forward();
   if (r) waitUntilTheHostFollows(p);
   if (r) r = host_.runHostCommand(keyStringOf(RemoteCommand::MailCheck));
-  shift.keep();
+  if (r) r = shift.keep();
   if (r) r = typeDownKeys(host_, shift, setLabel);
   if (!r) p.dialogs.notify(r.error().message);
 
-  // Whatever happened above: label emptied, the settle wait, the host's clock put back.
+  // Whatever happened above: label emptied, the settle wait, the host's clock put back. A shift
+  // that ended during the last keys is told too, once.
   setLabel(QString());
-  shift.keep();
+  if (auto kept = shift.keep(); !kept && r) p.dialogs.notify(kept.error().message);
   p.clock.sleepFor(kSettleSeconds);
   if (auto back = shift.restore(); !back) p.dialogs.notify(back.error().message);
 }

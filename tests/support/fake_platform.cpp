@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korobo::test {
@@ -22,11 +23,26 @@ bool FakeHostControl::startInFlight() { return inFlight; }
 
 void FakeHostControl::settleStarts(std::chrono::milliseconds timeout) {
   log_.append(QStringLiteral("settle %1").arg(timeout.count()));
+  if (timeout.count() > 0) spend(takes.settle);
   inFlight = false;
+}
+
+void FakeHostControl::setWhileWaiting(std::function<void()> tick) {
+  whileWaiting_ = std::move(tick);
+}
+
+void FakeHostControl::spend(double seconds) {
+  while (clock && seconds > 0.0) {
+    const double step = std::min(1.0, seconds);
+    clock->advance(step);
+    seconds -= step;
+    if (waitsTick && whileWaiting_) whileWaiting_();
+  }
 }
 
 bool FakeHostControl::waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) {
   log_.append(QStringLiteral("waitWindow %1 %2").arg(titlePrefix).arg(timeout.count()));
+  spend(takes.window);
   if (windowAppears) hostRunning = true;
   return hostRunning;
 }
@@ -38,6 +54,7 @@ HostClockUse FakeHostControl::hostClockUse(const QString&) {
 Result<WindowId> FakeHostControl::activate(const QString& titlePrefix) {
   log_.append(QStringLiteral("activate ") + titlePrefix);
   if (!hostRunning) return fail(QStringLiteral("no window"));
+  spend(takes.focus);
   return hostWindow;
 }
 
@@ -60,6 +77,7 @@ void FakeHostControl::record(const KeySequence& keys) {
 Result<> FakeHostControl::sendKeys(const KeySequence& keys) {
   record(keys);
   if (sendFails) return fail(QStringLiteral("send failed"));
+  spend(takes.keys);
   return {};
 }
 
@@ -130,12 +148,23 @@ Result<> FakeHostClock::shiftDays(int days) {
     return fail(QStringLiteral("cannot write"));
   }
   days_ = days;
+  renewed_ = clock_.elapsed();
   shifted.push_back(clock_.elapsed());
   log_.append(QStringLiteral("hostClock +%1 %2").arg(days).arg(hostDate().toString(Qt::ISODate)));
   return {};
 }
 
-void FakeHostClock::keepShift() { kept.push_back(clock_.elapsed()); }
+int FakeHostClock::days() const {
+  const bool ranOut = lease && clock_.elapsed() - renewed_ > *lease;
+  return ranOut ? 0 : days_;
+}
+
+bool FakeHostClock::keepShift() {
+  if (days() == 0) return false;
+  kept.push_back(clock_.elapsed());
+  renewed_ = clock_.elapsed();
+  return true;
+}
 
 MsgAnswer FakeDialogs::messageBox(const QString& prompt, MsgBoxStyle style, const QString& title) {
   log_.append(QStringLiteral("msg %1 %2").arg(static_cast<int>(style)).arg(title));
@@ -188,6 +217,8 @@ Result<> FakeCapture::setClipboardImage(const QImage& image) {
 }
 
 FakePlatform::FakePlatform(std::filesystem::path programFolder)
-    : platform{std::move(programFolder), host, inputMethod, capture, clock, dialogs, hostClock} {}
+    : platform{std::move(programFolder), host, inputMethod, capture, clock, dialogs, hostClock} {
+  host.clock = &clock;
+}
 
 }  // namespace korobo::test

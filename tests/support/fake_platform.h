@@ -20,6 +20,8 @@ namespace korobo::test {
 // of calls across the platform groups.
 using CallLog = QStringList;
 
+class FakeClock;
+
 class FakeHostControl : public HostControl {
  public:
   explicit FakeHostControl(CallLog& log) : log_(log) {}
@@ -43,6 +45,19 @@ class FakeHostControl : public HostControl {
                      std::chrono::milliseconds timeout) override;  // "waitWindow <prefix> <ms>"
   // clockUse, not logged; a start by Korobo makes a host follow the clock.
   HostClockUse hostClockUse(const QString& titlePrefix) override;
+  void setWhileWaiting(std::function<void()> tick) override;  // not logged
+
+  // How long the waits take on the fake clock, in seconds (a slow first start of Wine, a busy
+  // host); while one runs, the tick of setWhileWaiting is called after every second of it, as
+  // the real waits do, unless waitsTick is false.
+  struct Waits {
+    double window = 0.0;  // waitForWindow
+    double settle = 0.0;  // settleStarts
+    double focus = 0.0;   // activate
+    double keys = 0.0;    // sendKeys
+  } takes;
+  bool waitsTick = true;
+  FakeClock* clock = nullptr;  // FakePlatform sets it
 
   bool startFails = false;
   QString startError = QStringLiteral("start failed");  // why, when startFails
@@ -67,9 +82,11 @@ class FakeHostControl : public HostControl {
 
  private:
   void record(const KeySequence& keys);
+  void spend(double seconds);
 
   CallLog& log_;
   bool gone_ = false;  // hostGone said so; the next start brings up a new host
+  std::function<void()> whileWaiting_;
 };
 
 class FakeInputMethod : public InputMethod {
@@ -115,23 +132,27 @@ class FakeHostClock : public HostClock {
   Result<> ready(const std::filesystem::path& hostExecutable) override;  // not logged
   // "hostClock +<days>", and the date the host reads then: "hostClock +2 2002-12-10".
   Result<> shiftDays(int days) override;
-  void keepShift() override;                                // not logged: kept
+  bool keepShift() override;                                // not logged: kept
   double followSeconds() const override { return follow; }  // not logged
 
   // The date the host reads now.
-  QDate hostDate() const { return clock_.now().addDays(days_).date(); }
-  int days() const { return days_; }
+  QDate hostDate() const { return clock_.now().addDays(days()).date(); }
+  int days() const;
 
   std::optional<QString> notReady;  // why ready fails
   bool refuseShift = false;
   double follow = 0.0;
   // The fake clock's seconds at every shift (restores too) and every renewal.
   std::vector<double> shifted, kept;
+  // A shift not renewed for this many seconds ends by itself, as the guard's lease does; none:
+  // it lasts until put back.
+  std::optional<double> lease;
 
  private:
   CallLog& log_;
   const FakeClock& clock_;
   int days_ = 0;
+  double renewed_ = 0.0;
 };
 
 class FakeDialogs : public Dialogs {

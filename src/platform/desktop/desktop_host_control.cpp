@@ -32,6 +32,8 @@ constexpr auto kActivationTimeout = 10000ms;
 constexpr auto kPingTimeout = 3000ms;
 // How often a start is looked at while waiting for it.
 constexpr auto kStartPoll = 20ms;
+// The input method's answer on its bus, in the round trip after a key.
+constexpr auto kInputMethodCallTimeout = 500ms;
 // Without a ping to wait on: after the server has the keys, give the target a moment.
 constexpr auto kSettle = 15ms;
 // How often the windows are looked at while one is awaited.
@@ -140,8 +142,10 @@ bool DesktopHostControl::startInFlight() {
 
 void DesktopHostControl::settleStarts(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (startInFlight() && std::chrono::steady_clock::now() < deadline)
+  while (startInFlight() && std::chrono::steady_clock::now() < deadline) {
+    connection_->waiting();
     std::this_thread::sleep_for(kStartPoll);
+  }
   for (Start& s : starts_) s.settled = true;
 }
 
@@ -152,6 +156,7 @@ bool DesktopHostControl::waitForWindow(const QString& titlePrefix,
     if (hasWindow(titlePrefix)) return true;
     updateStarts();
     if (starts_.empty() || std::chrono::steady_clock::now() >= deadline) return false;
+    connection_->waiting();
     std::this_thread::sleep_for(kStartPoll);
   }
 }
@@ -210,15 +215,28 @@ Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
   const bool ours =
       target && connection_->windowPid(target->window) == static_cast<long>(::getpid());
   bool canPing = target && !ours && !silent_.contains(target->window) && target->answersPing;
-  auto waitProcessed = [&] {
+  // A wait cut short by `until` (a key is down meanwhile) says nothing of the target: only one
+  // that ran its whole time marks it as silent.
+  using SteadyClock = std::chrono::steady_clock;
+  const auto leftUntil = [](SteadyClock::time_point until, std::chrono::milliseconds most) {
+    if (until == SteadyClock::time_point::max()) return most;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now());
+    return std::clamp(left, std::chrono::milliseconds(0), most);
+  };
+  auto waitProcessedUntil = [&](SteadyClock::time_point until) {
     if (canPing) {
-      if (connection_->pingAndWait(target->window, kPingTimeout)) return;
+      const auto timeout = leftUntil(until, kPingTimeout);
+      if (timeout.count() <= 0) return;
+      if (connection_->pingAndWait(target->window, timeout)) return;
+      if (timeout < kPingTimeout) return;
       silent_.insert(target->window);
       canPing = false;
     }
     connection_->sync();
-    std::this_thread::sleep_for(kSettle);
+    std::this_thread::sleep_for(leftUntil(until, kSettle));
   };
+  auto waitProcessed = [&] { waitProcessedUntil(SteadyClock::time_point::max()); };
 
   // With an XIM input method running, Wine hands every key to it and takes it back later: keys
   // sent faster than that arrive out of order, without their Shift or Alt, or not at all. One
@@ -227,16 +245,22 @@ Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
   // server apart from its daemon, such as ibus-x11, a round trip through its X event loop), and
   // the target has read what came back (a ping). Keys into our own windows are read only once
   // the handler returns: they cannot be paced.
-  std::function<void()> pace;
+  // Right after a key's press the round trip ends at `until`, whatever is left of it: a key held
+  // longer repeats. The full one follows the key's release.
+  xlib::RoundTrip pace;
   std::optional<xlib::XimServers> ximServers;
   if (!ours) ximServers.emplace(*connection_);
   if (ximServers && ximServers->any()) {
-    pace = [&] {
-      waitProcessed();
-      syncInputMethod();
-      // One that does not answer is not asked again.
-      if (ximServers && !ximServers->roundTrip(kPingTimeout)) ximServers.reset();
-      waitProcessed();
+    pace = [&](SteadyClock::time_point until) {
+      waitProcessedUntil(until);
+      if (leftUntil(until, kPingTimeout).count() <= 0) return;
+      syncInputMethod(leftUntil(until, kInputMethodCallTimeout));
+      const auto timeout = leftUntil(until, kPingTimeout);
+      if (timeout.count() <= 0) return;
+      // One that does not answer in its whole time is not asked again.
+      if (ximServers && !ximServers->roundTrip(timeout) && timeout == kPingTimeout)
+        ximServers.reset();
+      waitProcessedUntil(until);
     };
   }
   xlib::Keyboard keyboard(*connection_);
@@ -244,6 +268,10 @@ Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
     return fail(QString::fromStdString(typed.error()));
   waitProcessed();
   return {};
+}
+
+void DesktopHostControl::setWhileWaiting(std::function<void()> tick) {
+  connection_->setWaitTick(std::move(tick));
 }
 
 std::optional<WindowId> DesktopHostControl::findWindow(const QString& exactTitle) {
@@ -271,6 +299,7 @@ std::optional<WindowId> DesktopHostControl::waitForNewWindowTitled(
     for (const WindowId w : windowsTitled(exactTitle))
       if (std::find(before.begin(), before.end(), w) == before.end()) return w;
     if (!connection_->isOpen() || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    connection_->waiting();
     std::this_thread::sleep_for(kWindowPoll);
   }
 }

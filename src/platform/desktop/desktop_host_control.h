@@ -31,6 +31,7 @@ class DesktopHostControl : public HostControl {
   bool hostGone(const QString& titlePrefix) override;
   Result<> sendKeys(const KeySequence& keys) override;
   std::optional<WindowId> findWindow(const QString& exactTitle) override;
+  void setWhileWaiting(std::function<void()> tick) override;
   std::vector<WindowId> windowsTitled(const QString& exactTitle) override;
   std::optional<WindowId> waitForNewWindowTitled(const QString& exactTitle,
                                                  const std::vector<WindowId>& before,

@@ -146,11 +146,13 @@ ClockGuard& ClockGuard::operator=(ClockGuard&& other) noexcept {
   return *this;
 }
 
-void ClockGuard::renew() const {
-  if (socket_ < 0) return;
+bool ClockGuard::renew() const {
+  if (socket_ < 0) return false;
   const char renewal = 'r';
-  // A guard that has ended already gives EPIPE, never a signal.
-  [[maybe_unused]] const ssize_t sent = ::send(socket_, &renewal, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  // A guard that has ended already gives EPIPE, never a signal. A full socket (renewals it has
+  // not read yet) means it is still there.
+  const ssize_t sent = ::send(socket_, &renewal, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  return sent == 1 || errno == EAGAIN || errno == EINTR;
 }
 
 void ClockGuard::finish() {

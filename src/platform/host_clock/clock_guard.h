@@ -35,9 +35,9 @@ class ClockGuard {
   bool active() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
 
-  // Korobo is alive and answering: the shift lasts another lease from now. Nothing when the
-  // guard has ended already.
-  void renew() const;
+  // Korobo is alive and answering: the shift lasts another lease from now. False when the guard
+  // has ended already (its lease ran out, or it was told to end) or none was started.
+  bool renew() const;
 
   // Ends the shift: the guard puts the file back unless another shift is in force, ends, and is
   // reaped.

@@ -260,7 +260,7 @@ Result<> FaketimeHostClock::shiftDays(int days) {
   return ahead;
 }
 
-void FaketimeHostClock::keepShift() { guard_.renew(); }
+bool FaketimeHostClock::keepShift() { return guard_.renew(); }
 
 double FaketimeHostClock::followSeconds() const { return kFollowSeconds; }
 

@@ -54,7 +54,7 @@ class FaketimeHostClock : public HostClock {
 
   Result<> ready(const std::filesystem::path& hostExecutable) override;
   Result<> shiftDays(int days) override;
-  void keepShift() override;
+  bool keepShift() override;
   double followSeconds() const override;
 
   // Makes the planned start read this clock, when it can (the library of its kind is there);

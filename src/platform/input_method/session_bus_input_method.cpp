@@ -37,17 +37,19 @@ const Service* running() {
   return nullptr;
 }
 
-QDBusMessage call(const Service& s, const char* method) {
+QDBusMessage call(const Service& s, const char* method, int timeoutMs = kTimeoutMs) {
   const QDBusMessage message =
       QDBusMessage::createMethodCall(QString::fromLatin1(s.name), QString::fromLatin1(s.path),
                                      QString::fromLatin1(s.interface), QString::fromLatin1(method));
-  return QDBusConnection::sessionBus().call(message, QDBus::Block, kTimeoutMs);
+  return QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
 }
 
 }  // namespace
 
-void syncInputMethod() {
-  if (const Service* s = running()) (void)call(*s, s->state);
+void syncInputMethod(std::chrono::milliseconds timeout) {
+  if (timeout.count() <= 0) return;
+  if (const Service* s = running())
+    (void)call(*s, s->state, static_cast<int>(std::min<long long>(timeout.count(), kTimeoutMs)));
 }
 
 std::optional<bool> SessionBusInputMethod::isOn() {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace korobo {
 
 // The input method through its session-bus service: fcitx5 (org.fcitx.Fcitx5, its Controller1),
@@ -14,8 +16,8 @@ namespace korobo {
 // engine of the X layout in use, on is the input method engine last seen on (else the first
 // that ibus lists as active). Where none runs, nothing happens and nothing is reported.
 // Returns once the running input method (fcitx5, fcitx 4) has answered a call on the session
-// bus, that is, once its event loop has come round; at once when none runs.
-void syncInputMethod();
+// bus, that is, once its event loop has come round, or after timeout; at once when none runs.
+void syncInputMethod(std::chrono::milliseconds timeout);
 
 class SessionBusInputMethod : public InputMethod {
  public:

@@ -8,6 +8,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 namespace korobo::xlib {
 
 XimServers::XimServers(Connection& x) : x_(x) {
@@ -56,8 +58,9 @@ bool XimServers::roundTrip(std::chrono::milliseconds timeout) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
+    x_.waiting();
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
-    ::poll(&fd, 1, static_cast<int>(left.count()));
+    ::poll(&fd, 1, static_cast<int>(std::min(left, Connection::kWaitSlice).count()));
     XEventsQueued(d, QueuedAfterReading);
   }
   XDeleteProperty(d, window_, property);

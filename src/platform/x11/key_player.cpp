@@ -46,14 +46,21 @@ class TemporaryMapping {
 }  // namespace
 
 void playTyping(Display* display, const std::vector<TypingStep>& steps,
-                const std::function<void()>& waitProcessed,
-                const std::function<void()>& roundTrip) {
+                const std::function<void()>& waitProcessed, const RoundTrip& roundTrip,
+                std::chrono::milliseconds holdBound) {
+  using Clock = std::chrono::steady_clock;
   std::map<unsigned char, std::unique_ptr<TemporaryMapping>> mapped;
+  Clock::time_point lastPress{};
   for (const TypingStep& step : steps) {
     switch (step.kind) {
       case TypingStep::Kind::Press:
       case TypingStep::Kind::Release:
         XTestFakeKeyEvent(display, step.code, step.kind == TypingStep::Kind::Press, CurrentTime);
+        if (step.kind == TypingStep::Kind::Press) {
+          // The server has the press once it is flushed: the key is down from then on.
+          XFlush(display);
+          lastPress = Clock::now();
+        }
         break;
       case TypingStep::Kind::Map:
         mapped.erase(step.code);
@@ -80,7 +87,12 @@ void playTyping(Display* display, const std::vector<TypingStep>& steps,
       case TypingStep::Kind::InputMethodRoundTrip:
         if (!roundTrip) break;
         XFlush(display);
-        roundTrip();
+        roundTrip(Clock::time_point::max());
+        break;
+      case TypingStep::Kind::HeldKeyRoundTrip:
+        if (!roundTrip) break;
+        XFlush(display);
+        roundTrip(lastPress + holdBound);
         break;
     }
   }

@@ -17,6 +17,9 @@ using Kind = TypingStep::Kind;
 // key's own message.
 constexpr ModMask kCarriedBits = Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
 
+// X's default repeat delay is 660 ms; a round trip held for this long is far from it.
+constexpr std::chrono::milliseconds kLongestHold{150};
+
 struct DownCharacter {
   KeySymbol keysym = 0;
   unsigned char code = 0;
@@ -77,7 +80,7 @@ class Planner {
     if (code == 0) return std::unexpected<std::string>("このキーはキーボードにありません");
     const bool modifier = stroke.kind == Stroke::Kind::Modifier;
     if (stroke.press)
-      press(code);
+      press(code, !modifier);
     else
       release(code);
     // A notation's modifier may be Alt, whose state Wine carries too.
@@ -119,7 +122,7 @@ class Planner {
       down.addedModifiers.push_back({bit, *modifier});
       pace(bit & kCarriedBits, false);
     }
-    press(place->code);
+    press(place->code, true);
     downCharacters_.push_back(std::move(down));
     pace(false, false);
     return {};
@@ -199,18 +202,25 @@ class Planner {
         levelsWait_ &&
         (levelChanged || (endsCharacter && ++charactersSinceWait_ >= rules_.charactersPerWait));
     if (wait) charactersSinceWait_ = 0;
-    if (rules_.roundTripEveryKey) steps_.push_back({Kind::InputMethodRoundTrip});
+    // A key that makes a character or a command repeats while it is down: its round trip is
+    // cut short. Modifiers do not repeat (XKB's keymaps mark them so) and wait in full.
+    if (rules_.roundTripEveryKey)
+      steps_.push_back(
+          {repeatingDown_.empty() ? Kind::InputMethodRoundTrip : Kind::HeldKeyRoundTrip});
     if (wait) steps_.push_back({Kind::WaitProcessed});
   }
 
-  void press(unsigned char code) {
+  void press(unsigned char code, bool repeats = false) {
     steps_.push_back({Kind::Press, code});
     down_.push_back(code);
+    if (repeats) repeatingDown_.push_back(code);
   }
   void release(unsigned char code) {
     steps_.push_back({Kind::Release, code});
-    const auto it = std::find(down_.rbegin(), down_.rend(), code);
-    if (it != down_.rend()) down_.erase(std::next(it).base());
+    for (auto* keys : {&down_, &repeatingDown_}) {
+      const auto it = std::find(keys->rbegin(), keys->rend(), code);
+      if (it != keys->rend()) keys->erase(std::next(it).base());
+    }
   }
 
   // Keys still down are released, then the spare keys are put back once the target has read
@@ -235,6 +245,7 @@ class Planner {
   int charactersSinceWait_ = 0;
   int notationModifiersHeld_ = 0;
   std::vector<unsigned char> down_;
+  std::vector<unsigned char> repeatingDown_;
   std::vector<DownCharacter> downCharacters_;
   std::vector<ModifierKey> heldForNext_;
   std::vector<unsigned char> spareKeys_;
@@ -244,6 +255,11 @@ class Planner {
 };
 
 }  // namespace
+
+std::chrono::milliseconds keyHoldBound(std::optional<std::chrono::milliseconds> repeatDelay) {
+  if (!repeatDelay) return kLongestHold;
+  return std::clamp(*repeatDelay / 4, std::chrono::milliseconds(0), kLongestHold);
+}
 
 std::vector<KeySymbol> textCharacters(const std::vector<Stroke>& strokes) {
   std::vector<KeySymbol> text;

@@ -4,9 +4,11 @@
 // release, the spare keys to map, and where to wait for the target. No X connection here, so
 // every rule can be read and tested from the steps alone; key_player.h sends them.
 
+#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,10 @@ struct TypingStep {
     WaitProcessed,
     // Wait until the target and its input method have dealt with the last key event.
     InputMethodRoundTrip,
+    // The same right after a key's press, but over once that key has been down for the hold
+    // bound (keyHoldBound): X repeats a key held past its repeat delay, and a busy host takes
+    // seconds for a round trip. The full round trip follows the key's release.
+    HeldKeyRoundTrip,
     // Caps Lock (or Shift Lock) off while the keys go, and back on after them.
     CapsLockOff,
     CapsLockOn,
@@ -77,6 +83,10 @@ struct KeyboardState {
 std::expected<std::vector<TypingStep>, std::string> planTyping(const std::vector<Stroke>& strokes,
                                                                const KeyboardState& keyboard,
                                                                const TypingRules& rules = {});
+
+// How long a key may stay down while a round trip waits: a fixed short time, shorter still on a
+// display whose repeat delay (XKB's, when it can be read) is short, well under that delay.
+std::chrono::milliseconds keyHoldBound(std::optional<std::chrono::milliseconds> repeatDelay);
 
 // The rules, each on its own, for the tests and the comments above.
 

@@ -250,8 +250,17 @@ bool Connection::activate(XWindow window, std::chrono::milliseconds timeout) {
   for (;;) {
     if (focusIsOn(window)) return true;
     if (Clock::now() >= deadline) return false;
+    waiting();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+void Connection::waiting() {
+  if (!waitTick_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextTick_) return;
+  nextTick_ = now + std::chrono::milliseconds(500);
+  waitTick_();
 }
 
 std::optional<Connection::Client> Connection::focusedClient() {
@@ -378,8 +387,9 @@ bool Connection::pingAndWait(XWindow window, std::chrono::milliseconds timeout) 
     if (trap.failedSoFar()) return true;  // the window was gone before the ping reached it
     const int left = millisecondsLeft(deadline);
     if (left == 0) return false;
+    waiting();
     pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-    ::poll(&fd, 1, left);
+    ::poll(&fd, 1, std::min(left, static_cast<int>(kWaitSlice.count())));
   }
 }
 

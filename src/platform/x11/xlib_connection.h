@@ -5,6 +5,7 @@
 // in the headers.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,13 @@ class Connection {
   unsigned long atom(const char* name);
   void sync();
 
+  // Called every half second or so while a wait on this connection runs (the waits above, and
+  // those of whoever calls waiting() in its own): the caller's sign of life through long waits.
+  void setWaitTick(std::function<void()> tick) { waitTick_ = std::move(tick); }
+  void waiting();
+  // The longest a wait here blocks before it calls waiting() again.
+  static constexpr std::chrono::milliseconds kWaitSlice{250};
+
   // A window property as the server holds it: items of 32 bits (atoms, windows, cardinals) or
   // of 8 (text). Nothing when the window or the property is not there, or the property is of
   // another type (a type of 0 takes any); at most maxItems items are read.
@@ -102,6 +110,8 @@ class Connection {
   XWindow root_ = 0;
   long pingSerial_ = 0;
   std::optional<bool> xtest_;
+  std::function<void()> waitTick_;
+  std::chrono::steady_clock::time_point nextTick_{};
 };
 
 }  // namespace korobo::xlib

@@ -33,11 +33,22 @@ std::vector<unsigned char> heldModifiers(Display* display) {
   return held;
 }
 
+// The display's repeat delay, through XKB; nothing when it cannot be read.
+std::optional<std::chrono::milliseconds> repeatDelay(Display* display) {
+  XkbDescPtr xkb = XkbAllocKeyboard();
+  if (!xkb) return std::nullopt;
+  std::optional<std::chrono::milliseconds> delay;
+  if (XkbGetControls(display, XkbRepeatKeysMask, xkb) == Success && xkb->ctrls)
+    delay = std::chrono::milliseconds(xkb->ctrls->repeat_delay);
+  XkbFreeKeyboard(xkb, XkbAllControlsMask, True);
+  return delay;
+}
+
 }  // namespace
 
 std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strokes,
                                                 const std::function<void()>& waitProcessed,
-                                                const std::function<void()>& pace) {
+                                                const RoundTrip& pace) {
   Display* display = x_.display();
   if (!display) return std::unexpected<std::string>("画面に接続できません");
   if (!x_.hasXTest())
@@ -59,7 +70,8 @@ std::expected<void, std::string> Keyboard::type(const std::vector<Stroke>& strok
   rules.roundTripEveryKey = static_cast<bool>(pace);
   const auto steps = planTyping(strokes, keyboard, rules);
   if (!steps) return std::unexpected(steps.error());
-  playTyping(display, *steps, waitProcessed, pace);
+  playTyping(display, *steps, waitProcessed, pace,
+             keyHoldBound(pace ? repeatDelay(display) : std::nullopt));
   if (trap.failed())
     return std::unexpected<std::string>("キー入力がウィンドウシステムに拒否されました");
   return {};

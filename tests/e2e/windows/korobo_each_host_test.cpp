@@ -177,6 +177,29 @@ TEST_P(KoroboWithAnInputMethod, ReturnTypesTheWholeAddressWithItOff) {
   EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
 }
 
+// A busy host answers every ping late, so that each round trip through the input method takes
+// seconds: no key stays down long enough for X to repeat it (the display's repeat delay is X's
+// default 660 ms), and the address arrives with each character once.
+TEST_P(KoroboWithAnInputMethod, ABusyHostGetsEveryCharacterOnce) {
+  if (hostKind != HostKind::Qt) GTEST_SKIP() << "the late pings are the Qt stand-in's";
+  InputMethodSession im;
+  ASSERT_TRUE(im.ok()) << im.error();
+  const QByteArray address = "ta@x.jp";
+  writeTaro(address);
+  folder.write(QStringLiteral("slow-ping"), "900");
+  folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
+  ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  ASSERT_TRUE(waitUntil([&] { return !folder.hostLog().filter(kMailed).isEmpty(); }, 120s))
+      << folder.hostLog().join(u'\n').toStdString();
+  EXPECT_EQ(mailedAddress(), QString::fromLatin1(address));
+  // The host took the address at the last key's press, which is let go a moment later.
+  EXPECT_TRUE(waitUntil([&] { return input.pressedKeys().empty(); }, 1s))
+      << input.pressedKeys().size();
+}
+
 // With one on/off state for every window (fcitx5's ShareInputState) and the input method on,
 // the address is still typed exactly, and the input method is on again afterwards.
 TEST_P(KoroboWithAnInputMethod, ReturnTypesTheAddressExactlyWithItOnAndLeavesItOn) {

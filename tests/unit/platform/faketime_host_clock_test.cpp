@@ -241,20 +241,20 @@ TEST_F(FaketimeHostClockTest, TheShiftLastsWhileKoroboRenewsIt) {
   // Four leases long, renewed every 50 ms (the file is read at every step as the host would).
   const auto start = Clock::now();
   while (Clock::now() - start < 1200ms) {
-    clock.keepShift();
+    ASSERT_TRUE(clock.keepShift());
     ASSERT_EQ(content(clock.controlFile()), ahead)
         << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()
         << " ms after the shift";
     std::this_thread::sleep_for(50ms);
   }
-  clock.keepShift();
+  ASSERT_TRUE(clock.keepShift());
   const auto last = Clock::now();
   ASSERT_TRUE(waitFor([&] { return content(clock.controlFile()) == "+0\n"; }));
   const auto took = Clock::now() - last;
   EXPECT_GE(took, 300ms);
   EXPECT_LT(took, 2s);
-  // Renewing a shift that has ended brings nothing back.
-  clock.keepShift();
+  // Renewing a shift that has ended brings nothing back, and says that it has ended.
+  EXPECT_TRUE(waitFor([&] { return !clock.keepShift(); }));
   EXPECT_EQ(content(clock.controlFile()), "+0\n");
   EXPECT_TRUE(clock.shiftDays(0));
 }

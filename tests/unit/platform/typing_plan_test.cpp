@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace korobo::xlib {
@@ -62,7 +63,7 @@ std::vector<Stroke> key(KeySymbol sym) {
 }
 
 // The steps as a line: +38 press, -38 release, W wait until processed, rt the input method's
-// round trip, map8=a/b and back8 a spare key.
+// round trip (hrt: cut short while a key is down), map8=a/b and back8 a spare key.
 std::string written(const std::vector<TypingStep>& steps) {
   std::string line;
   for (const TypingStep& s : steps) {
@@ -86,6 +87,9 @@ std::string written(const std::vector<TypingStep>& steps) {
         break;
       case Kind::InputMethodRoundTrip:
         line += "rt";
+        break;
+      case Kind::HeldKeyRoundTrip:
+        line += "hrt";
         break;
       case Kind::CapsLockOff:
         line += "caps-off";
@@ -150,10 +154,17 @@ std::vector<Case> cases() {
        "-50 map10=eacute/eacute +10 -10 W back10 W back8 back9"},
       {"a spare character typed twice stays on its key", us, text({XK_ssharp, XK_ssharp}),
        "map8=ssharp/ssharp +8 -8 +8 -8 W back8"},
-      {"through an input method every key event has its round trip",
+      {"through an input method every key event has its round trip, cut short while a key is down",
        us,
        shortcut(XK_Control_L, XK_a),
-       "+37 rt +38 rt -38 rt -37 rt",
+       "+37 rt +38 hrt -38 rt -37 rt",
+       false,
+       {},
+       true},
+      {"through an input method: a named key and a Shift character",
+       us,
+       joined(key(XK_Return), text({XK_A})),
+       "+36 hrt -36 rt +50 rt +38 hrt -38 rt -50 rt",
        false,
        {},
        true},
@@ -189,6 +200,59 @@ TEST(TypingPlan, EveryPlanLeavesTheKeyboardAsItWas) {
     for (const auto& [code, n] : down) EXPECT_EQ(n, 0) << c.what << ": key " << int(code);
     for (const auto& [code, n] : mapped) EXPECT_EQ(n, 0) << c.what << ": spare " << int(code);
     EXPECT_EQ(steps->back().kind, Kind::CapsLockOn) << c.what;
+  }
+}
+
+// X repeats a key held past its repeat delay, and a round trip through a busy host and its input
+// method takes seconds: between a key's press and its release comes no wait at all, or only the
+// round trip that is cut short after the hold bound. Modifiers (XKB's keymaps do not repeat them)
+// may be held through full waits. Every case of the table, under both rules.
+TEST(TypingPlan, NoKeyThatRepeatsIsHeldThroughAFullWait) {
+  for (const Case& c : cases()) {
+    for (const bool roundTrip : {false, true}) {
+      const KeyboardState keyboard{&c.keymap, namedKey, c.capsLocked, c.held};
+      TypingRules rules;
+      rules.roundTripEveryKey = roundTrip;
+      const auto steps = planTyping(c.strokes, keyboard, rules);
+      ASSERT_TRUE(steps) << c.what;
+      std::set<unsigned char> modifiers = {namedKey(XK_Control_L), namedKey(XK_Alt_L),
+                                           namedKey(XK_Shift_L)};
+      for (const ModMask bit : {kShift, kAltGr, kLevel5})
+        if (const auto code = c.keymap.modifierKey(bit)) modifiers.insert(*code);
+      std::set<unsigned char> down;
+      bool heldRoundTrips = false;
+      for (const TypingStep& s : *steps) {
+        if (s.kind == Kind::Press && !modifiers.contains(s.code)) down.insert(s.code);
+        if (s.kind == Kind::Release) down.erase(s.code);
+        const bool fullWait = s.kind == Kind::InputMethodRoundTrip || s.kind == Kind::WaitProcessed;
+        EXPECT_FALSE(fullWait && !down.empty())
+            << c.what << (roundTrip ? " (round trips)" : "") << ": " << written(*steps);
+        heldRoundTrips = heldRoundTrips || s.kind == Kind::HeldKeyRoundTrip;
+        // A cut-short round trip comes only while such a key is down, right after its press.
+        if (s.kind == Kind::HeldKeyRoundTrip) EXPECT_FALSE(down.empty()) << c.what;
+      }
+      EXPECT_EQ(heldRoundTrips, roundTrip) << c.what;
+    }
+  }
+}
+
+// The hold bound is short and fixed, and well under the display's repeat delay whatever it is.
+TEST(TypingPlan, TheHoldBoundStaysWellUnderTheRepeatDelay) {
+  using std::chrono::milliseconds;
+  const struct {
+    std::optional<milliseconds> repeatDelay;
+    milliseconds bound;
+  } cases[] = {
+      {milliseconds(660), milliseconds(150)},  // X's default
+      {milliseconds(250), milliseconds(62)},   // a short one some users set
+      {milliseconds(0), milliseconds(0)},
+      {std::nullopt, milliseconds(150)},  // unreadable: the fixed bound
+      {milliseconds(5000), milliseconds(150)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(keyHoldBound(c.repeatDelay), c.bound)
+        << (c.repeatDelay ? c.repeatDelay->count() : -1);
+    if (c.repeatDelay) EXPECT_LE(keyHoldBound(c.repeatDelay) * 4, *c.repeatDelay);
   }
 }
 

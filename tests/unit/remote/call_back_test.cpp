@@ -329,3 +329,61 @@ TEST(CallBack, TheMailCheckWaitsUntilARunningHostFollowsTheMove) {
     EXPECT_EQ(p.fp.hostClock.days(), 0) << c.what;
   }
 }
+
+// The shift outlives every wait of the press however slow the host: a first start of Wine that
+// takes the whole minute for its window, the settling, the focus and the pings. The host reads
+// the moved date at every key, and the shift is never left a lease without a renewal.
+TEST(CallBack, TheShiftLastsThroughTheLongestWaitsOfASlowHost) {
+  const struct {
+    const char* what;
+    test::FakeHostControl::Waits takes;
+  } cases[] = {
+      {"the longest of each wait", {60.0, 3.0, 10.0, 3.0}},
+      {"a busy host under an input method: seconds for every key", {30.0, 3.0, 10.0, 70.0}},
+  };
+  for (const auto& c : cases) {
+    Press p;
+    p.fp.clock.autoStep = 0.0;
+    p.fp.hostClock.lease = 60.0;
+    p.fp.host.hostRunning = false;
+    p.fp.host.startsStayInFlight = true;
+    p.fp.host.takes = c.takes;
+    std::vector<int> daysAtKeys;
+    p.fp.host.onSend = [&](const KeySequence&) { daysAtKeys.push_back(p.fp.hostClock.days()); };
+    p.run(true);
+    EXPECT_TRUE(p.fp.log.contains(u"waitWindow Mimi 60000"_qs)) << c.what;
+    ASSERT_FALSE(daysAtKeys.empty()) << c.what;
+    for (const int days : daysAtKeys) EXPECT_EQ(days, 2) << c.what;
+    ASSERT_EQ(p.fp.hostClock.shifted.size(), 2u) << c.what;
+    std::vector<double> marks = {p.fp.hostClock.shifted.front()};
+    marks.insert(marks.end(), p.fp.hostClock.kept.begin(), p.fp.hostClock.kept.end());
+    marks.push_back(p.fp.hostClock.shifted.back());
+    double longest = 0.0;
+    for (size_t i = 1; i < marks.size(); ++i) longest = std::max(longest, marks[i] - marks[i - 1]);
+    EXPECT_LE(longest, 2.0 + 1e-9) << c.what;
+    EXPECT_EQ(p.fp.log.filter(u"notify"_qs), QStringList()) << c.what;
+    EXPECT_EQ(p.fp.hostClock.days(), 0) << c.what;
+  }
+}
+
+// A shift that ended by itself before the press was over (a wait that renewed nothing for a whole
+// lease) is told, the countdown stops there, and the clock is put back all the same.
+TEST(CallBack, AShiftThatEndedEarlyIsToldAndEndsTheCountdown) {
+  Press p;
+  p.fp.clock.autoStep = 0.0;
+  p.fp.hostClock.lease = 60.0;
+  p.fp.host.hostRunning = false;
+  p.fp.host.startsStayInFlight = true;
+  p.fp.host.takes = {60.0, 3.0, 10.0, 0.0};
+  p.fp.host.waitsTick = false;
+  p.run(true);
+  const QString told =
+      u"notify Mimittoの日付が途中で元に戻りました。ペットを呼び戻せなかったかもしれません"_qs;
+  EXPECT_EQ(p.fp.log.filter(u"notify"_qs), QStringList{told});
+  // No Down key after the mail check: the countdown never ran on today's date.
+  const auto toldAt = p.fp.log.indexOf(told);
+  ASSERT_GE(toldAt, 0);
+  EXPECT_EQ(p.fp.log.mid(0, toldAt).filter(u"keys {DOWN}"_qs), QStringList());
+  EXPECT_EQ(p.fp.log.back(), kBack);
+  EXPECT_EQ(p.fp.hostClock.days(), 0);
+}
