@@ -82,6 +82,11 @@ class HostControl {
   // Whether the host behind the window that activate(titlePrefix) would take reads the host
   // clock (Korobo started it so); Follows when no window qualifies, as the next start will.
   virtual HostClockUse hostClockUse(const QString& titlePrefix) = 0;
+
+  // Whether the host behind the window that activate(titlePrefix) would take runs in a Japanese
+  // locale (false: Wine gives it another code page, and its CP932 texts show garbled); nothing
+  // when no window qualifies, its program does not run under Wine, or its locale cannot be told.
+  virtual std::optional<bool> hostInJapanese(const QString& titlePrefix) = 0;
 };
 
 }  // namespace korobo

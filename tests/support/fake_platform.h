@@ -43,6 +43,8 @@ class FakeHostControl : public HostControl {
                      std::chrono::milliseconds timeout) override;  // "waitWindow <prefix> <ms>"
   // clockUse, not logged; a start by Korobo makes a host follow the clock.
   HostClockUse hostClockUse(const QString& titlePrefix) override;
+  // inJapanese while the host runs, not logged; a start by Korobo runs it in Japanese.
+  std::optional<bool> hostInJapanese(const QString& titlePrefix) override;
 
   bool startFails = false;
   QString startError = QStringLiteral("start failed");  // why, when startFails
@@ -60,6 +62,7 @@ class FakeHostControl : public HostControl {
   std::optional<QString> startFailure;
   bool ownFocus = true;
   HostClockUse clockUse = HostClockUse::Follows;
+  std::optional<bool> inJapanese = true;
   int closingChecks = 0;          // hostGone answers false this many times, then true
   std::vector<KeySequence> sent;  // the parsed sequences, for event-level checks
   // Called with every sequence sent, to deliver it somewhere (the focused widget, in GUI tests).
