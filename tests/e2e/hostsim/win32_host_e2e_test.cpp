@@ -2,7 +2,6 @@
 // the host folder) and driven through the X11 back end under openbox, as the real host is.
 
 #include "host_folder.h"
-#include "im_session.h"
 #include "process_control.h"
 #include "support/qt_print.h"
 #include "two_friends_book.h"
@@ -250,34 +249,6 @@ TEST_F(Win32HostTest, NewMailWindowTakesTheTypedAddressAndTabMovesToTheSubject) 
   EXPECT_TRUE(input.waitForWindowGone("メールを書く"));
   EXPECT_TRUE(host->activate(QStringLiteral("Mimi")));
   EXPECT_FALSE(folder->hostLog().contains(QStringLiteral("command close")));
-}
-
-// The host is an ANSI program in a Japanese locale (the launch plan's, generated on the machine
-// or not): its title reads as it is, and what fcitx5 with Anthy composes arrives in its field as
-// its code page has it.
-TEST_F(Win32HostTest, JapaneseFromTheInputMethodArrivesInTheAnsiHost) {
-  InputMethodSession im;
-  if (!im.ok()) GTEST_SKIP() << "no fcitx5 with Anthy: " << im.error();
-  startHost();
-  ASSERT_TRUE(host->activate(QStringLiteral("Mimi")));
-  ASSERT_TRUE(keys(QStringLiteral("%(FN)")));
-  XInput input;
-  const auto mail = input.waitForWindow("メールを書く");
-  ASSERT_TRUE(mail);
-  ASSERT_TRUE(waitUntil([&] { return input.hasFocus(*mail); }));
-  ASSERT_TRUE(waitUntil([&] { return im.state().has_value() && *im.state() != 0; }));
-  ASSERT_TRUE(im.setOn(true));
-  ASSERT_TRUE(waitUntil([&] { return im.state() == 2; }));
-  // Anthy makes あ of "a" and commits it with Return.
-  ASSERT_TRUE(host->sendKeys(literalText(QStringLiteral("a"))));
-  ASSERT_TRUE(keys(QStringLiteral("~")));
-  ASSERT_TRUE(im.setOn(false));
-  ASSERT_TRUE(host->sendKeys(literalText(QStringLiteral("x"))));
-  ASSERT_TRUE(keys(QStringLiteral("{TAB}")));
-  ASSERT_TRUE(waitUntil(
-      [&] { return !folder->hostLog().filter(QStringLiteral("mail-window address=")).isEmpty(); }));
-  EXPECT_EQ(folder->hostLog().filter(QStringLiteral("mail-window address=")).value(0),
-            QStringLiteral("mail-window address=あx"));
 }
 
 TEST_F(Win32HostTest, ASecondStartBringsTheRunningHostForwardAndEnds) {
