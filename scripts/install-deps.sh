@@ -69,7 +69,16 @@ missing_of() {
 
 mapfile -t missing < <(missing_of "${packages[@]}" | awk '!seen[$0]++')
 mapfile -t missing_wine < <(missing_of "${wine_packages[@]}")
-if [ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ]; then
+# The tests run the host under Wine in ja_JP.UTF-8, as Korobo starts it: without the locale
+# generated it cannot open its files with Japanese names (Korobo refuses to start it then).
+need_locale=""
+if [ ${#wine_packages[@]} -gt 0 ] && ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  need_locale=1
+  if ! dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=(locales)
+  fi
+fi
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ] && [ -z "$need_locale" ]; then
   exit 0
 fi
 
@@ -80,6 +89,13 @@ $SUDO apt-get update -qq
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ -n "$need_locale" ]; then
+  echo "install-deps: generating the ja_JP.UTF-8 locale"
+  $SUDO sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen
 fi
 if [ ${#missing_wine[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing_wine[*]}"

@@ -11,9 +11,17 @@ namespace hostsim::win32 {
 
 namespace {
 
-std::wstring failure(const wchar_t* action, DWORD error) {
-  return std::wstring(action) + L"できません（エラー " + std::to_wstring(error) + L"）";
+// The action + "できません（エラー n）".
+std::string failure(const char* action, DWORD error) {
+  return std::string(action) + "\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81i\x83G\x83\x89\x81[ " +
+         std::to_string(error) + "\x81j";
 }
+
+// "おともだち帳を読み込み", "おともだち帳を書き込み"
+constexpr char kReading[] =
+    "\x82\xa8\x82\xc6\x82\xe0\x82\xbe\x82\xbf\x92\xa0\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd";
+constexpr char kWriting[] =
+    "\x82\xa8\x82\xc6\x82\xe0\x82\xbe\x82\xbf\x92\xa0\x82\xf0\x8f\x91\x82\xab\x8d\x9e\x82\xdd";
 
 bool readWhole(HANDLE file, std::vector<std::uint8_t>& bytes) {
   LARGE_INTEGER size;
@@ -27,28 +35,28 @@ bool readWhole(HANDLE file, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::variant<int, std::wstring> raiseMailCountsInFile(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+std::variant<int, std::string> raiseMailCountsInFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return 0;
-    return failure(L"おともだち帳を読み込み", error);
+    return failure(kReading, error);
   }
   std::vector<std::uint8_t> old;
-  const HANDLE in = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+  const HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (in == INVALID_HANDLE_VALUE) return failure(L"おともだち帳を読み込み", GetLastError());
+  if (in == INVALID_HANDLE_VALUE) return failure(kReading, GetLastError());
   const bool read = readWhole(in, old);
   const DWORD readError = GetLastError();
   CloseHandle(in);
-  if (!read) return failure(L"おともだち帳を読み込み", readError);
+  if (!read) return failure(kReading, readError);
 
   const RaisedBook raised = raiseMailCounts(old);
-  const std::wstring temporary = path + L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                 std::to_wstring(GetTickCount());
-  const HANDLE out = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  const std::string temporary =
+      path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+  const HANDLE out = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return failure(L"おともだち帳を書き込み", GetLastError());
+  if (out == INVALID_HANDLE_VALUE) return failure(kWriting, GetLastError());
   DWORD written = 0;
   bool ok = raised.bytes.empty() ||
             (WriteFile(out, raised.bytes.data(), static_cast<DWORD>(raised.bytes.size()), &written,
@@ -61,20 +69,20 @@ std::variant<int, std::wstring> raiseMailCountsInFile(const std::wstring& path) 
     error = GetLastError();
   }
   // The new book keeps the old one's attributes (read-only, hidden) like a rewrite in place.
-  if (ok && !SetFileAttributesW(temporary.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+  if (ok && !SetFileAttributesA(temporary.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
     ok = false;
     error = GetLastError();
   }
-  if (ok && !MoveFileExW(temporary.c_str(), path.c_str(),
+  if (ok && !MoveFileExA(temporary.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ok = false;
     error = GetLastError();
   }
   if (!ok) {
-    DeleteFileW(temporary.c_str());
-    return failure(L"おともだち帳を書き込み", error);
+    DeleteFileA(temporary.c_str());
+    return failure(kWriting, error);
   }
-  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes);
+  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), attributes);
   return raised.friends;
 }
 

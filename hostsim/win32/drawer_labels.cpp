@@ -11,8 +11,6 @@ namespace hostsim::win32 {
 
 namespace {
 
-constexpr UINT kShiftJis = 932;
-
 // One byte alone; "?" when it is not a character of its own.
 std::wstring decodeSingle(unsigned char byte) {
   if (byte == 0) return {};
@@ -48,9 +46,9 @@ bool readAt(HANDLE file, std::int64_t offset, std::vector<unsigned char>& bytes)
 
 }  // namespace
 
-std::array<std::wstring, 12> readDrawerLabels(const std::wstring& path) {
+std::array<std::wstring, 12> readDrawerLabels(const std::string& path) {
   std::array<std::wstring, 12> labels;
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return labels;

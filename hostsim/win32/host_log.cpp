@@ -39,9 +39,9 @@ SYSTEMTIME sharedTime() {
 
 }  // namespace
 
-HostLog::HostLog(const std::wstring& path)
+HostLog::HostLog(const std::string& path)
     // Append access alone: every write lands at the end, also with another writer.
-    : file_(CreateFileW(path.c_str(), FILE_APPEND_DATA,
+    : file_(CreateFileA(path.c_str(), FILE_APPEND_DATA,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
 

@@ -15,7 +15,7 @@ namespace hostsim::win32 {
 // "clock yyyy-MM-dd hh:mm:ss server yyyy-MM-dd hh:mm:ss".
 class HostLog {
  public:
-  explicit HostLog(const std::wstring& path);
+  explicit HostLog(const std::string& path);
   ~HostLog();
   HostLog(const HostLog&) = delete;
   HostLog& operator=(const HostLog&) = delete;

@@ -2,6 +2,7 @@
 
 #include "book_file.h"
 #include "drawer_labels.h"
+#include "text.h"
 
 #include <iterator>
 #include <variant>
@@ -25,20 +26,20 @@ constexpr UINT kReadyMessage = WM_APP + 2;
 constexpr int kMaxReceivedLines = 500;
 constexpr UINT_PTR kSlowCloseTimer = 1;
 
-const wchar_t* commandName(int command) {
+const char* commandName(int command) {
   switch (command) {
     case kMailCheck:
-      return L"mail-check";
+      return "mail-check";
     case kInbox:
-      return L"inbox";
+      return "inbox";
     case kNewMail:
-      return L"new-mail";
+      return "new-mail";
     case kBath:
-      return L"bath";
+      return "bath";
     case kHowIsPet:
-      return L"how-is-pet";
+      return "how-is-pet";
     case kSnack:
-      return L"snack";
+      return "snack";
     default:
       return nullptr;
   }
@@ -46,18 +47,21 @@ const wchar_t* commandName(int command) {
 
 HMENU createMenu() {
   const HMENU file = CreatePopupMenu();
-  AppendMenuW(file, MF_STRING, kMailCheck, L"メールチェック(&M)");
-  AppendMenuW(file, MF_STRING, kInbox, L"受信簿(&L)");
-  AppendMenuW(file, MF_STRING, kNewMail, L"メールを書く(&N)");
-  AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(file, MF_STRING, kClose, L"終了(&X)\tAlt+F4");
+  // メールチェック(&M), 受信簿(&L), メールを書く(&N), 終了(&X)
+  AppendMenuA(file, MF_STRING, kMailCheck, "\x83\x81\x81[\x83\x8b\x83`\x83\x46\x83\x62\x83N(&M)");
+  AppendMenuA(file, MF_STRING, kInbox, "\x8e\xf3\x90M\x95\xeb(&L)");
+  AppendMenuA(file, MF_STRING, kNewMail, "\x83\x81\x81[\x83\x8b\x82\xf0\x8f\x91\x82\xad(&N)");
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING, kClose, "\x8fI\x97\xb9(&X)\tAlt+F4");
   const HMENU pet = CreatePopupMenu();
-  AppendMenuW(pet, MF_STRING, kBath, L"お風呂(&B)\tCtrl+9");
-  AppendMenuW(pet, MF_STRING, kHowIsPet, L"元気？(&I)\tCtrl+I");
-  AppendMenuW(pet, MF_STRING, kSnack, L"おやつ(&H)\tCtrl+H");
+  // お風呂(&B), 元気？(&I), おやつ(&H)
+  AppendMenuA(pet, MF_STRING, kBath, "\x82\xa8\x95\x97\x98\x43(&B)\tCtrl+9");
+  AppendMenuA(pet, MF_STRING, kHowIsPet, "\x8c\xb3\x8b\x43\x81H(&I)\tCtrl+I");
+  AppendMenuA(pet, MF_STRING, kSnack, "\x82\xa8\x82\xe2\x82\xc2(&H)\tCtrl+H");
   const HMENU bar = CreateMenu();
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"ファイル(&F)");
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(pet), L"ペット(&P)");
+  // ファイル(&F), ペット(&P)
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "\x83t\x83@\x83\x43\x83\x8b(&F)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(pet), "\x83y\x83\x62\x83g(&P)");
   return bar;
 }
 
@@ -67,28 +71,28 @@ HACCEL createAccelerators() {
       {FCONTROL | FVIRTKEY, 'I', kHowIsPet},
       {FCONTROL | FVIRTKEY, 'H', kSnack},
   };
-  return CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+  return CreateAcceleratorTableA(keys, static_cast<int>(std::size(keys)));
 }
 
-HWND child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w,
-           int h, HFONT font) {
-  const HWND control = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+HWND child(HWND parent, const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
+           HFONT font) {
+  const HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
                                        parent, nullptr, nullptr, nullptr);
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   return control;
 }
 
 }  // namespace
 
-HostWindow::HostWindow(HINSTANCE instance, const std::wstring& folder,
-                       const std::wstring& executable, SingleInstance& single, HostLog& log)
+HostWindow::HostWindow(HINSTANCE instance, const std::string& folder, const std::string& executable,
+                       SingleInstance& single, HostLog& log)
     : folder_(folder),
       single_(single),
       log_(log),
       // Japanese glyph shapes for kanji where the default would pick others.
-      font_(CreateFontW(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+      font_(CreateFontA(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                        L"Noto Sans CJK JP")),
+                        "Noto Sans CJK JP")),
       accelerators_(createAccelerators()),
       mail_(instance, font_, log) {
   // The labels as they stand in our own executable's slots.
@@ -97,21 +101,21 @@ HostWindow::HostWindow(HINSTANCE instance, const std::wstring& folder,
   for (size_t i = 0; i < labels.size(); ++i) joined += (i ? L"|" : L"") + labels[i];
   log_.write(joined);
 
-  WNDCLASSEXW wc{};
+  WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &HostWindow::proc;
   wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = single_.windowClass().c_str();
-  RegisterClassExW(&wc);
+  RegisterClassExA(&wc);
 
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
   RECT frame{0, 0, 520, 460};
   const HMENU menu = createMenu();
   AdjustWindowRect(&frame, kStyle, TRUE);
-  CreateWindowExW(0, wc.lpszClassName, L"Mimitto2001", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+  CreateWindowExA(0, wc.lpszClassName, "Mimitto2001", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   frame.right - frame.left, frame.bottom - frame.top, nullptr, menu, instance,
                   this);
   if (!window_) return;
@@ -128,19 +132,27 @@ HostWindow::~HostWindow() {
 }
 
 void HostWindow::createControls(const std::array<std::wstring, 12>& labels) {
-  child(window_, L"STATIC", L"Mimitto2001（代役）: ころぼのテスト用ホスト", 0, 12, 8, 496, 22,
-        font_);
-  child(window_, L"BUTTON", L"受信簿の引き出し", BS_GROUPBOX, 12, 36, 496, 132, font_);
-  child(window_, L"BUTTON", L"送信簿の引き出し", BS_GROUPBOX, 12, 174, 496, 64, font_);
+  // Mimitto2001（代役）: ころぼのテスト用ホスト
+  child(window_, "STATIC",
+        "Mimitto2001\x81i\x91\xe3\x96\xf0\x81j: "
+        "\x82\xb1\x82\xeb\x82\xda\x82\xcc\x83\x65\x83X\x83g\x97p\x83z\x83X\x83g",
+        0, 12, 8, 496, 22, font_);
+  // 受信簿の引き出し, 送信簿の引き出し
+  child(window_, "BUTTON", "\x8e\xf3\x90M\x95\xeb\x82\xcc\x88\xf8\x82\xab\x8fo\x82\xb5",
+        BS_GROUPBOX, 12, 36, 496, 132, font_);
+  child(window_, "BUTTON", "\x91\x97\x90M\x95\xeb\x82\xcc\x88\xf8\x82\xab\x8fo\x82\xb5",
+        BS_GROUPBOX, 12, 174, 496, 64, font_);
   for (int i = 0; i < 12; ++i) {
     const int x = 28 + (i < 9 ? i % 3 : i - 9) * 160;
     const int y = i < 9 ? 60 + (i / 3) * 34 : 198;
-    child(window_, L"STATIC", labels[i].empty() ? L"（なし）" : labels[i].c_str(),
-          SS_CENTER | SS_SUNKEN, x, y, 148, 26, font_);
+    // The labels are CP932 in the executable, as the host shows them; an empty one is "（なし）".
+    const std::string text =
+        labels[i].empty() ? "\x81i\x82\xc8\x82\xb5\x81j" : narrow(labels[i], kShiftJis);
+    child(window_, "STATIC", text.c_str(), SS_CENTER | SS_SUNKEN, x, y, 148, 26, font_);
   }
-  counters_ = child(window_, L"STATIC", L"", 0, 12, 246, 496, 22, font_);
-  received_ = child(window_, L"LISTBOX", L"", WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 12,
-                    272, 496, 176, font_);
+  counters_ = child(window_, "STATIC", "", 0, 12, 246, 496, 22, font_);
+  received_ = child(window_, "LISTBOX", "", WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 12, 272,
+                    496, 176, font_);
   updateCounters();
 }
 
@@ -152,7 +164,7 @@ void HostWindow::show(int how) {
 
 bool HostWindow::preTranslate(MSG& msg) {
   // The host's shortcuts work from any of its windows.
-  if (window_ && TranslateAcceleratorW(window_, accelerators_, &msg)) return true;
+  if (window_ && TranslateAcceleratorA(window_, accelerators_, &msg)) return true;
   return mail_.takeDialogKey(msg);
 }
 
@@ -165,15 +177,17 @@ void HostWindow::onKey(const KeyPress& key) {
 }
 
 void HostWindow::run(int command) {
-  if (const wchar_t* name = commandName(command)) log_.write(std::wstring(L"command ") + name);
+  if (const char* name = commandName(command)) log_.write(L"command " + widen(name, kShiftJis));
   switch (command) {
     case kMailCheck: {
       ++mailChecks_;
-      const auto raised = raiseMailCountsInFile(folder_ + L"\\おともだち帳");
+      // おともだち帳
+      const auto raised =
+          raiseMailCountsInFile(folder_ + "\\\x82\xa8\x82\xc6\x82\xe0\x82\xbe\x82\xbf\x92\xa0");
       if (const int* friends = std::get_if<int>(&raised))
         log_.write(L"mail-counts friends=" + std::to_wstring(*friends));
       else
-        log_.write(L"mail-counts error " + std::get<std::wstring>(raised));
+        log_.write(L"mail-counts error " + widen(std::get<std::string>(raised), kShiftJis));
       updateCounters();
       break;
     }
@@ -181,7 +195,7 @@ void HostWindow::run(int command) {
       mail_.open();
       break;
     case kClose:
-      PostMessageW(window_, WM_CLOSE, 0, 0);
+      PostMessageA(window_, WM_CLOSE, 0, 0);
       break;
     default:
       break;
@@ -197,30 +211,32 @@ void HostWindow::bringForward() {
 
 void HostWindow::showLine(std::wstring_view line) {
   if (!received_) return;
-  if (SendMessageW(received_, LB_GETCOUNT, 0, 0) >= kMaxReceivedLines)
-    SendMessageW(received_, LB_DELETESTRING, 0, 0);
-  const std::wstring text(line);
+  if (SendMessageA(received_, LB_GETCOUNT, 0, 0) >= kMaxReceivedLines)
+    SendMessageA(received_, LB_DELETESTRING, 0, 0);
+  const std::string text = narrow(line, CP_ACP);
   const LRESULT index =
-      SendMessageW(received_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  SendMessageW(received_, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+      SendMessageA(received_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageA(received_, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
 }
 
 void HostWindow::updateCounters() {
   if (!counters_) return;
-  const std::wstring text = L"メールチェック " + std::to_wstring(mailChecks_) + L" 回　↓ " +
-                            std::to_wstring(downs_) + L" 回　Alt+↓ " + std::to_wstring(altDowns_) +
-                            L" 回";
-  SetWindowTextW(counters_, text.c_str());
+  // "メールチェック n 回　↓ n 回　Alt+↓ n 回"
+  const std::string text = "\x83\x81\x81[\x83\x8b\x83`\x83\x46\x83\x62\x83N " +
+                           std::to_string(mailChecks_) + " \x89\xf1\x81@\x81\xab " +
+                           std::to_string(downs_) + " \x89\xf1\x81@Alt+\x81\xab " +
+                           std::to_string(altDowns_) + " \x89\xf1";
+  SetWindowTextA(counters_, text.c_str());
 }
 
 LRESULT CALLBACK HostWindow::proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<HostWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    auto* self = static_cast<HostWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     self->window_ = window;
   }
-  auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self || self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!self || self->window_ != window) return DefWindowProcA(window, message, wParam, lParam);
   return self->handle(message, wParam, lParam);
 }
 
@@ -238,7 +254,7 @@ LRESULT HostWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(window_, &paint);
       if (!readyPosted_) {
         readyPosted_ = true;
-        PostMessageW(window_, kReadyMessage, 0, 0);
+        PostMessageA(window_, kReadyMessage, 0, 0);
       }
       return 0;
     }
@@ -254,7 +270,7 @@ LRESULT HostWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       mail_.close();
       // A file "slow-close" beside the host: it takes 1.5 s to close, as a host saving its
       // mail on a busy machine, its window gone and its single-instance claim still held.
-      if (GetFileAttributesW((folder_ + L"\\slow-close").c_str()) != INVALID_FILE_ATTRIBUTES) {
+      if (GetFileAttributesA((folder_ + "\\slow-close").c_str()) != INVALID_FILE_ATTRIBUTES) {
         ShowWindow(window_, SW_HIDE);
         SetTimer(window_, kSlowCloseTimer, 1500, nullptr);
         return 0;
@@ -272,12 +288,12 @@ LRESULT HostWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const HWND window = window_;
       window_ = counters_ = received_ = nullptr;
       PostQuitMessage(0);
-      return DefWindowProcW(window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     }
     default:
       break;
   }
-  return DefWindowProcW(window_, message, wParam, lParam);
+  return DefWindowProcA(window_, message, wParam, lParam);
 }
 
 }  // namespace hostsim::win32

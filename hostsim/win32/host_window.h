@@ -17,7 +17,7 @@ namespace hostsim::win32 {
 // received and its counters.
 class HostWindow {
  public:
-  HostWindow(HINSTANCE instance, const std::wstring& folder, const std::wstring& executable,
+  HostWindow(HINSTANCE instance, const std::string& folder, const std::string& executable,
              SingleInstance& single, HostLog& log);
   ~HostWindow();
   HostWindow(const HostWindow&) = delete;
@@ -39,7 +39,7 @@ class HostWindow {
   void showLine(std::wstring_view line);
   void updateCounters();
 
-  std::wstring folder_;
+  std::string folder_;
   SingleInstance& single_;
   HostLog& log_;
   HFONT font_ = nullptr;

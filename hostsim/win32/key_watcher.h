@@ -19,7 +19,9 @@ struct KeyPress {
 // Sees every key this thread takes from its queue, menu loops included (a message hook, as the
 // menu's own loop never returns to ours). A character typed without Ctrl or Alt is reported
 // once the character it makes has come (Shift is part of the character then); anything else at
-// once, as its modifiers and key name. Modifier keys alone are not reported.
+// once, as its modifiers and key name. Modifier keys alone are not reported. The hook alone is
+// a Unicode one in this ANSI program: it is the log's, which names each character as it is,
+// whatever code page the host runs in.
 class KeyWatcher {
  public:
   explicit KeyWatcher(std::function<void(const KeyPress&)> onKey);

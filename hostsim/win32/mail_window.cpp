@@ -1,26 +1,31 @@
 #include "mail_window.h"
 
+#include "text.h"
+
 #include <string>
 
 namespace hostsim::win32 {
 
 namespace {
 
-constexpr wchar_t kClass[] = L"MimittoHostsimMail";
+constexpr char kClass[] = "MimittoHostsimMail";
+// "メールを書く"
+constexpr char kTitle[] = "\x83\x81\x81[\x83\x8b\x82\xf0\x8f\x91\x82\xad";
 
+// A field's text as the log writes it: read in the ANSI code page, as the host reads it.
 std::wstring textOf(HWND control) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(control)) + 1, '\0');
   text.resize(
-      static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return text;
+      static_cast<size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+  return widen(text, CP_ACP);
 }
 
-HWND child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w,
-           int h, HFONT font) {
+HWND child(HWND parent, const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
+           HFONT font) {
   const HWND control =
-      CreateWindowExW(style & WS_TABSTOP ? WS_EX_CLIENTEDGE : 0, cls, text,
+      CreateWindowExA(style & WS_TABSTOP ? WS_EX_CLIENTEDGE : 0, cls, text,
                       WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent, nullptr, nullptr, nullptr);
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   return control;
 }
 
@@ -28,30 +33,30 @@ HWND child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, in
 
 MailWindow::MailWindow(HINSTANCE instance, HFONT font, HostLog& log)
     : instance_(instance), font_(font), log_(log) {
-  WNDCLASSEXW wc{};
+  WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &MailWindow::proc;
   wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClass;
-  RegisterClassExW(&wc);
+  RegisterClassExA(&wc);
 }
 
 MailWindow::~MailWindow() { close(); }
 
 void MailWindow::create() {
-  window_ = CreateWindowExW(0, kClass, L"メールを書く", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                            CW_USEDEFAULT, 420, 200, nullptr, nullptr, instance_, this);
-  child(window_, L"STATIC", L"あて先:", 0, 12, 16, 70, 24, font_);
-  address_ = child(window_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, 90, 12, 300, 26, font_);
-  child(window_, L"STATIC", L"件名:", 0, 12, 52, 70, 24, font_);
-  subject_ = child(window_, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, 90, 48, 300, 26, font_);
+  window_ = CreateWindowExA(0, kClass, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                            420, 200, nullptr, nullptr, instance_, this);
+  child(window_, "STATIC", "\x82\xa0\x82\xc4\x90\xe6:", 0, 12, 16, 70, 24, font_);  // あて先:
+  address_ = child(window_, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, 90, 12, 300, 26, font_);
+  child(window_, "STATIC", "\x8c\x8f\x96\xbc:", 0, 12, 52, 70, 24, font_);  // 件名:
+  subject_ = child(window_, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, 90, 48, 300, 26, font_);
 }
 
 void MailWindow::open() {
   if (!window_) create();
-  SetWindowTextW(address_, L"");
+  SetWindowTextA(address_, "");
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   SetFocus(address_);
@@ -67,7 +72,7 @@ bool MailWindow::takeDialogKey(MSG& msg) {
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && msg.hwnd == address_ &&
       GetKeyState(VK_SHIFT) >= 0)
     log_.write(L"mail-window address=" + textOf(address_));
-  return IsDialogMessageW(window_, &msg) != FALSE;
+  return IsDialogMessageA(window_, &msg) != FALSE;
 }
 
 void MailWindow::logTexts() {
@@ -76,12 +81,12 @@ void MailWindow::logTexts() {
 
 LRESULT CALLBACK MailWindow::proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<MailWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    auto* self = static_cast<MailWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     self->window_ = window;
   }
-  auto* self = reinterpret_cast<MailWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self || self->window_ != window) return DefWindowProcW(window, message, wParam, lParam);
+  auto* self = reinterpret_cast<MailWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!self || self->window_ != window) return DefWindowProcA(window, message, wParam, lParam);
   return self->handle(message, wParam, lParam);
 }
 
@@ -103,12 +108,12 @@ LRESULT MailWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       log_.write(L"mail-window closed");
       const HWND window = window_;
       window_ = address_ = subject_ = lastFocus_ = nullptr;
-      return DefWindowProcW(window, message, wParam, lParam);
+      return DefWindowProcA(window, message, wParam, lParam);
     }
     default:
       break;
   }
-  return DefWindowProcW(window_, message, wParam, lParam);
+  return DefWindowProcA(window_, message, wParam, lParam);
 }
 
 }  // namespace hostsim::win32

@@ -1,4 +1,5 @@
 // The Win32 stand-in host "Mimitto2001", for Wine: a window to drive, a log of what it received.
+// An ANSI program, as the real host is: the A functions, its texts CP932 bytes.
 
 #include "host_log.h"
 #include "host_window.h"
@@ -12,10 +13,11 @@
 
 namespace {
 
-std::wstring ownExecutable() {
-  std::wstring path(MAX_PATH, L'\0');
+// In the ANSI code page, as every path of this ANSI program.
+std::string ownExecutable() {
+  std::string path(MAX_PATH, '\0');
   for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (n < path.size()) {
       path.resize(n);
       return path;
@@ -26,13 +28,13 @@ std::wstring ownExecutable() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int show) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   using namespace hostsim::win32;
-  const std::wstring executable = ownExecutable();
-  const std::wstring folder = executable.substr(0, executable.find_last_of(L"\\/"));
-  HostLog log(folder + L"\\hostsim.log");
+  const std::string executable = ownExecutable();
+  const std::string folder = executable.substr(0, executable.find_last_of("\\/"));
+  HostLog log(folder + "\\hostsim.log");
   // Another program of the prefix, for the tests: one line with the clocks it reads, no window.
-  if (std::wstring_view(commandLine) == L"/clock") {
+  if (std::string_view(commandLine) == "/clock") {
     log.write(L"clock-probe");
     return 0;
   }
@@ -50,10 +52,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int show) 
   host.show(show);
 
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (host.preTranslate(msg)) continue;
     TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    DispatchMessageA(&msg);
   }
   log.write(L"exit");
   return static_cast<int>(msg.wParam);

@@ -14,7 +14,7 @@ inline constexpr UINT kRaiseMessage = WM_APP + 1;
 // too), asks it to come forward and ends.
 class SingleInstance {
  public:
-  explicit SingleInstance(const std::wstring& folder);
+  explicit SingleInstance(const std::string& folder);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
@@ -25,11 +25,11 @@ class SingleInstance {
   void release();
 
   // The class of the main window, so that a later start finds it.
-  const std::wstring& windowClass() const { return windowClass_; }
+  const std::string& windowClass() const { return windowClass_; }
 
  private:
-  std::wstring mutexName_;
-  std::wstring windowClass_;
+  std::string mutexName_;
+  std::string windowClass_;
   HANDLE mutex_ = nullptr;
 };
 

@@ -27,9 +27,10 @@ done
 
 base_packages=linux-image-amd64,initramfs-tools,kmod,procps,util-linux,ca-certificates
 # What runs in the machine: Wine of both kinds (the 32-bit host runs on wine32), the clock
-# library of both kinds, the display, and Korobo's and its tests' own libraries.
+# library of both kinds, the display, the Japanese locale the host runs in, and Korobo's and its
+# tests' own libraries.
 packages=(
-  wine wine64 wine32:i386
+  wine wine64 wine32:i386 locales
   libfaketime libfaketime:i386
   xvfb xauth openbox x11-xkb-utils x11-utils xkb-data
   fonts-noto-cjk
@@ -84,6 +85,12 @@ if [ "$(cat "$root/.korobo-packages" 2>/dev/null)" != "$wanted" ]; then
   rm -f "$root/usr/sbin/policy-rc.d"
   unmount_root
   echo "$wanted" >"$root/.korobo-packages"
+fi
+
+# Korobo starts the host in ja_JP.UTF-8 and refuses to where it is not generated.
+if ! chroot "$root" locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  echo 'ja_JP.UTF-8 UTF-8' >>"$root/etc/locale.gen"
+  chroot "$root" locale-gen >"$vm/locale-gen.log" 2>&1 || { cat "$vm/locale-gen.log" >&2; exit 1; }
 fi
 
 # The ordinary user the checks run as, and the machine's own start.

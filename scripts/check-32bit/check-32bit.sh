@@ -21,13 +21,15 @@ memory=${KOROBO_VM_MEMORY:-4096}
 limit=${KOROBO_VM_MINUTES:-50}
 
 # The cases: Korobo starts the host, a remote command, mail to a friend on a us and on a jp106
-# keyboard, the call-back with the host's own clock, the snack editor's restart, a picture of
+# keyboard, mail and the remote buttons with the desktop in German (the host still in Japanese),
+# the call-back with the host's own clock, the snack editor's restart, a picture of
 # the host's window.
 cases=(
   'Host/KoroboOnEachHost.TheFirstCommandRightAfterTheStartWaitsForTheHostsWindow/*'
   'Host/KoroboOnEachHost.RemoteButtonsTypeTheHostsShortcuts/*'
   'Host/KoroboOnTheUsersKeyboard.ExactOnAUsKeyboardWithCapsLockOn/*'
   'Host/KoroboOnTheUsersKeyboard.ExactOnAJapaneseKeyboard/*'
+  'Host/KoroboInTheDesktopsLocale.MailAndRemoteButtonsAreExactAndTheHostIsInJapanese/de_DE_UTF_8'
   'Host/CallBackOnEachHost.KeysReachTheHostWhileOnlyItsClockReadsTwoDaysAhead/*'
   'Host/KoroboOnEachHost.LeavingTheSnackEditorRestartsAHostThatTakesItsTimeToClose/*'
   'Host/KoroboOnEachHost.PictureOfTheHostIsAsLargeAsItsFrame/*'

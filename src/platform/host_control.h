@@ -87,6 +87,11 @@ class HostControl {
   // Called at least once a second while any wait of the calls above runs (a start, a window, the
   // focus, a ping, the input method), from now until replaced; an empty one ends the calls.
   virtual void setWhileWaiting(std::function<void()> tick) = 0;
+
+  // Whether the host behind the window that activate(titlePrefix) would take runs in a Japanese
+  // locale (false: Wine gives it another code page, and its CP932 texts show garbled); nothing
+  // when no window qualifies, its program does not run under Wine, or its locale cannot be told.
+  virtual std::optional<bool> hostInJapanese(const QString& titlePrefix) = 0;
 };
 
 }  // namespace korobo

@@ -16,12 +16,10 @@ namespace {
 constexpr int kDateShiftDays = 2;
 constexpr double kCountdownSeconds = 20.0;
 constexpr double kSettleSeconds = 2.0;
-constexpr double kClosePoll = 0.02;
 constexpr qsizetype kCountdownWidth = 5;
 const QString kDownKeys = QStringLiteral("{DOWN}");
 const QString kDateShiftFailed = QStringLiteral("Mimittoの日付を進められませんでした");
 const QString kDateRestoreFailed = QStringLiteral("Mimittoの日付を元に戻せませんでした");
-const QString kHostNotClosed = QStringLiteral("Mimittoを終了できませんでした");
 const QString kShiftEndedEarly =
     QStringLiteral("Mimittoの日付が途中で元に戻りました。ペットを呼び戻せなかったかもしれません");
 
@@ -106,18 +104,9 @@ bool hostReadsTheShift(HostCommands& host) {
   if (p.dialogs.messageBox(hostRestartPrompt(use), MsgBoxStyle::OkCancelExclamation,
                            kHostRestartTitle) != MsgAnswer::Ok)
     return false;
-  if (auto closed = host.closeHost(); !closed) {
+  if (auto closed = host.closeHostAndWait(); !closed) {
     p.dialogs.notify(closed.error().message);
     return false;
-  }
-  // A start while the old host still closes would hand over to it and end: wait until it is gone.
-  const double start = p.clock.seconds();
-  while (!p.host.hostGone(kHostTitlePrefix)) {
-    if (p.clock.seconds() - start >= kHostCloseTimeout) {
-      p.dialogs.notify(kHostNotClosed);
-      return false;
-    }
-    p.clock.sleepFor(kClosePoll);
   }
   return true;
 }

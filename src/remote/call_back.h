@@ -9,8 +9,6 @@
 namespace korobo {
 
 inline const QString kCallBackTitle = QStringLiteral("ペットを呼び戻そうとしています");
-// Not beginning with the host's title prefix, so that no activation of the host takes it.
-inline const QString kHostRestartTitle = QStringLiteral("ころぼからMimittoを起動しなおします");
 
 // The question before a host that does not read the host clock (Korobo did not start it, or
 // started it when it could not make it read the clock) is closed and started again.

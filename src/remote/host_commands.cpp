@@ -4,7 +4,25 @@
 #include "platform/files.h"
 #include "remote/key_notation.h"
 
+#include <QStringList>
+
 namespace korobo {
+
+namespace {
+
+constexpr double kClosePoll = 0.02;
+
+}  // namespace
+
+QString hostLocaleRestartPrompt() {
+  const QStringList lines = {
+      QStringLiteral("  いまのMimittoは、ころぼの外から日本語以外の環境で起動されています。"),
+      QStringLiteral("このままではMimittoの文字が化けて表示されます（文字化け）。"),
+      QStringLiteral("Mimittoをいったん終了して、ころぼから日本語の環境で起動しなおします。"),
+      QStringLiteral("  よろしいですか？"),
+  };
+  return lines.join(QStringLiteral("\r\n"));
+}
 
 std::filesystem::path HostCommands::hostExecutable() const {
   return resolveInFolder(p_.programFolder, kHostExecutable);
@@ -53,6 +71,25 @@ Result<> HostCommands::closeHost() {
   return sendKeyString(kCloseHostKeys);
 }
 
+Result<> HostCommands::closeHostAndWait() {
+  KOROBO_TRY(closeHost());
+  const double start = p_.clock.seconds();
+  while (!p_.host.hostGone(kHostTitlePrefix)) {
+    if (p_.clock.seconds() - start >= kHostCloseTimeout) return fail(kHostNotClosed);
+    p_.clock.sleepFor(kClosePoll);
+  }
+  return {};
+}
+
+Result<> HostCommands::offerJapaneseRestart() {
+  if (localeAsked_ || p_.host.hostInJapanese(kHostTitlePrefix) != false) return {};
+  localeAsked_ = true;
+  if (p_.dialogs.messageBox(hostLocaleRestartPrompt(), MsgBoxStyle::OkCancelExclamation,
+                            kHostRestartTitle) != MsgAnswer::Ok)
+    return {};
+  return closeHostAndWait();
+}
+
 Result<> HostCommands::sendKeyString(QStringView keyString) {
   auto keys = parseKeyString(keyString);
   if (!keys) return passUp(std::move(keys));
@@ -82,6 +119,7 @@ void HostCommands::enterProgramFolder() {
 }
 
 Result<> HostCommands::bringUpHost(int preliminaryCount) {
+  KOROBO_TRY(offerJapaneseRestart());
   KOROBO_TRY(startHost());
   // Meant for our own focused window: a host that came up meanwhile has the focus, and keys
   // of ours must never reach it (or any other program) unasked.

@@ -20,6 +20,13 @@ inline const QString kHostStartFailed = QStringLiteral("Mimittoを起動でき�
 inline const QString kHostWindowMissing = QStringLiteral("Mimittoのウィンドウが見つかりません");
 inline const QString kHostKeysFailed = QStringLiteral("Mimittoにキーを送れませんでした");
 inline const QString kWaitingForHost = QStringLiteral("Mimittoの起動を待っています…");
+inline const QString kHostNotClosed = QStringLiteral("Mimittoを終了できませんでした");
+// Not beginning with the host's title prefix, so that no activation of the host takes it.
+inline const QString kHostRestartTitle = QStringLiteral("ころぼからMimittoを起動しなおします");
+
+// The question before a host that runs in a locale other than Japanese (one started outside
+// Korobo: its texts are garbled) is closed and started again in Japanese.
+QString hostLocaleRestartPrompt();
 
 // How long a host that Korobo started may take to show its window while its start still runs
 // (a start that ends without a window ends the wait at once): Wine's first start of a session,
@@ -47,13 +54,24 @@ class HostCommands {
   // really closed.
   Result<> closeHost();
 
+  // closeHost, then waits until the host is gone (a start while it still closes would hand over
+  // to it and end), at most kHostCloseTimeout; fails with kHostNotClosed when it is not.
+  Result<> closeHostAndWait();
+
   // Start, "%{DOWN}" twice (only into our own focused window), program folder current,
   // activate, the command's keys. Stops at the first failing step.
   Result<> runHostCommand(QStringView keyString);
 
   // The part of runHostCommand before the command's keys, with "%{DOWN}" sent
-  // preliminaryCount times (the mail to a friend sends it once).
+  // preliminaryCount times (the mail to a friend sends it once). A host found running in a
+  // locale other than Japanese is offered a restart first, once (offerJapaneseRestart).
   Result<> bringUpHost(int preliminaryCount);
+
+  // Once for as long as Korobo runs: when the host that runs is in a locale other than Japanese,
+  // asks whether to restart it in Japanese, and when the user agrees closes it and waits until
+  // it is gone (the start that follows brings it up in Japanese). A refusal changes nothing:
+  // its windows are still found by their garbled titles.
+  Result<> offerJapaneseRestart();
 
   // Brings the window whose title is, or begins with, "Mimi" to the front, and names it.
   Result<WindowId> activateHost();
@@ -80,6 +98,7 @@ class HostCommands {
   Result<> send(const KeySequence& keys);
 
   Platform& p_;
+  bool localeAsked_ = false;
 };
 
 }  // namespace korobo

@@ -10,9 +10,12 @@ namespace korobo::test {
 Result<> FakeHostControl::start(const std::filesystem::path& executable) {
   log_.append(QStringLiteral("start ") + toQString(executable.filename()));
   if (startFails) return fail(startError);
-  // A host that runs takes the start over and keeps its clock; one started after it has gone
-  // reads ours.
-  if (std::exchange(gone_, false)) clockUse = HostClockUse::Follows;
+  // A host that runs takes the start over and keeps its clock and locale; one started after it
+  // has gone reads ours and runs in Japanese.
+  if (std::exchange(gone_, false)) {
+    clockUse = HostClockUse::Follows;
+    inJapanese = true;
+  }
   inFlight = startsStayInFlight;
   return {};
 }
@@ -49,6 +52,10 @@ bool FakeHostControl::waitForWindow(const QString& titlePrefix, std::chrono::mil
 
 HostClockUse FakeHostControl::hostClockUse(const QString&) {
   return hostRunning ? clockUse : HostClockUse::Follows;
+}
+
+std::optional<bool> FakeHostControl::hostInJapanese(const QString&) {
+  return hostRunning ? inJapanese : std::nullopt;
 }
 
 Result<WindowId> FakeHostControl::activate(const QString& titlePrefix) {

@@ -58,6 +58,8 @@ class FakeHostControl : public HostControl {
   } takes;
   bool waitsTick = true;
   FakeClock* clock = nullptr;  // FakePlatform sets it
+  // inJapanese while the host runs, not logged; a start by Korobo runs it in Japanese.
+  std::optional<bool> hostInJapanese(const QString& titlePrefix) override;
 
   bool startFails = false;
   QString startError = QStringLiteral("start failed");  // why, when startFails
@@ -75,6 +77,7 @@ class FakeHostControl : public HostControl {
   std::optional<QString> startFailure;
   bool ownFocus = true;
   HostClockUse clockUse = HostClockUse::Follows;
+  std::optional<bool> inJapanese = true;
   int closingChecks = 0;          // hostGone answers false this many times, then true
   std::vector<KeySequence> sent;  // the parsed sequences, for event-level checks
   // Called with every sequence sent, to deliver it somewhere (the focused widget, in GUI tests).

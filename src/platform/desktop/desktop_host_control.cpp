@@ -4,6 +4,7 @@
 
 #include "platform/input_method/session_bus_input_method.h"
 #include "platform/input_method/xim_servers.h"
+#include "platform/process/host_locale.h"
 #include "platform/process/process_launch.h"
 #include "platform/qt/own_window_keys.h"
 #include "platform/x11/keysyms.h"
@@ -186,6 +187,14 @@ HostClockUse DesktopHostControl::hostClockUse(const QString& titlePrefix) {
   return clock_->clockUse(static_cast<pid_t>(*pid));
 }
 
+std::optional<bool> DesktopHostControl::hostInJapanese(const QString& titlePrefix) {
+  const auto window = windowByTitle(titlePrefix);
+  if (!window) return std::nullopt;
+  const auto pid = connection_->windowPid(window->window);
+  if (!pid || *pid <= 0 || !isWineProcess(static_cast<pid_t>(*pid))) return std::nullopt;
+  return runsInJapanese(static_cast<pid_t>(*pid));
+}
+
 bool DesktopHostControl::hostGone(const QString& titlePrefix) {
   return !hasWindow(titlePrefix) && !activatedOwner_.running();
 }
@@ -276,18 +285,18 @@ void DesktopHostControl::setWhileWaiting(std::function<void()> tick) {
 
 std::optional<WindowId> DesktopHostControl::findWindow(const QString& exactTitle) {
   if (!connection_->isOpen()) return std::nullopt;
-  const std::string wanted = exactTitle.toStdString();
+  const TitleForms wanted(exactTitle.toStdString());
   for (const auto& w : connection_->topLevels())
-    if (w.title == wanted) return w.window;
+    if (wanted.is(w.title)) return w.window;
   return std::nullopt;
 }
 
 std::vector<WindowId> DesktopHostControl::windowsTitled(const QString& exactTitle) {
   std::vector<WindowId> found;
   if (!connection_->isOpen()) return found;
-  const std::string wanted = exactTitle.toStdString();
+  const TitleForms wanted(exactTitle.toStdString());
   for (const auto& w : connection_->topLevels())
-    if (w.title == wanted) found.push_back(w.window);
+    if (wanted.is(w.title)) found.push_back(w.window);
   return found;
 }
 

@@ -37,6 +37,7 @@ class DesktopHostControl : public HostControl {
                                                  const std::vector<WindowId>& before,
                                                  std::chrono::milliseconds timeout) override;
   HostClockUse hostClockUse(const QString& titlePrefix) override;
+  std::optional<bool> hostInJapanese(const QString& titlePrefix) override;
 
   // The display connection, shared with the capture back end.
   xlib::Connection& connection() { return *connection_; }

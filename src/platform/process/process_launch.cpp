@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,6 +35,13 @@ std::vector<fs::path> defaultWine32Markers() {
 std::vector<fs::path> defaultWineLocations() {
   return {"/usr/bin/wine", "/usr/local/bin/wine", "/opt/wine-stable/bin/wine",
           "/opt/wine-staging/bin/wine", "/opt/wine-devel/bin/wine"};
+}
+
+bool localeAvailable(const char* name) {
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK | LC_MESSAGES_MASK, name, locale_t(0));
+  if (!locale) return false;
+  ::freelocale(locale);
+  return true;
 }
 
 namespace {
@@ -82,7 +90,8 @@ bool isWindows32Executable(const fs::path& file) {
 
 Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLookup& environment,
                               const std::vector<fs::path>& wineLocations,
-                              const std::vector<fs::path>& wine32Markers) {
+                              const std::vector<fs::path>& wine32Markers,
+                              const std::function<bool(const char*)>& hasLocale) {
   const QString name = toQString(executable.filename());
   if (!executable.is_absolute())
     return fail(QStringLiteral("%1 を起動できません（場所がわかりません）").arg(name));
@@ -120,10 +129,29 @@ Result<LaunchPlan> planLaunch(const fs::path& executable, const EnvironmentLooku
                                  "sudo apt-get install wine32:i386")
                       .arg(name));
   }
+  // Wine reads the locale's name itself, so the host's code page is 932 even without it; but
+  // its files are then named in ASCII on the Unix side, so that it cannot find おともだち帳, and
+  // what the input method composes never reaches it.
+  if (!hasLocale(kHostLocale))
+    return fail(QStringLiteral("%1 を日本語で動かすための %2 ロケールがありません"
+                               "（おともだち帳を読めず、日本語も入力できません）。\n"
+                               "Debian では次のようにして作成してください:\n"
+                               "sudo sed -i 's/^# *%2/%2/' /etc/locale.gen && sudo locale-gen\n"
+                               "（または sudo dpkg-reconfigure locales で %2 を選んでください）")
+                    .arg(name, QString::fromLatin1(kHostLocale)));
   plan.arguments = {plan.program.string(), executable.string()};
   plan.windows32 = kind.machine == kMachineI386;
   plan.wine = true;
   plan.environment.emplace_back("WINEDEBUG", "-all");
+  // In the host's environment only: Korobo and the user's other programs keep their own. Wine
+  // takes the ANSI code page from LC_CTYPE and the host's user interface language from
+  // LC_MESSAGES; LC_ALL overrides both (and any LC_* the user set), LANG and LC_CTYPE say the
+  // same for whatever reads those alone, and LANGUAGE (the user's list of message languages,
+  // which outranks the locale for translated texts) names Japanese too.
+  plan.environment.emplace_back("LANG", kHostLocale);
+  plan.environment.emplace_back("LC_ALL", kHostLocale);
+  plan.environment.emplace_back("LC_CTYPE", kHostLocale);
+  plan.environment.emplace_back("LANGUAGE", "ja");
   if (!environment("WINEPREFIX")) {
     if (auto prefix = prefixHolding(executable))
       plan.environment.emplace_back("WINEPREFIX", prefix->string());

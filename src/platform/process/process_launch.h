@@ -34,14 +34,24 @@ std::vector<std::filesystem::path> defaultWineLocations();
 // Files of which any one shows that a 32-bit Wine is installed.
 std::vector<std::filesystem::path> defaultWine32Markers();
 
+// Whether the C library has the locale (generated on the machine, or where LOCPATH points).
+bool localeAvailable(const char* name);
+
+// The locale a Windows host runs in, whatever the desktop's: Wine gives an ANSI program the code
+// page of its locale, and the host's texts are CP932.
+inline constexpr char kHostLocale[] = "ja_JP.UTF-8";
+
 // The plan for starting an executable given by absolute path: run directly, or through wine
-// when the file is a Windows executable ("MZ"), with WINEDEBUG=-all and WINEPREFIX kept from
-// the environment, else the ancestor folder that holds drive_c. A 32-bit Windows executable
-// fails with what to install when no 32-bit Wine is there.
+// when the file is a Windows executable ("MZ"), with WINEDEBUG=-all, the host's Japanese locale
+// (kHostLocale in LANG, LC_ALL and LC_CTYPE, LANGUAGE=ja) and WINEPREFIX kept from the
+// environment, else the ancestor folder that holds drive_c. A 32-bit Windows executable
+// fails with what to install when no 32-bit Wine is there, and a Windows executable with how to
+// generate the locale when hasLocale says kHostLocale is missing.
 Result<LaunchPlan> planLaunch(
     const std::filesystem::path& executable, const EnvironmentLookup& environment,
     const std::vector<std::filesystem::path>& wineLocations,
-    const std::vector<std::filesystem::path>& wine32Markers = defaultWine32Markers());
+    const std::vector<std::filesystem::path>& wine32Markers = defaultWine32Markers(),
+    const std::function<bool(const char*)>& hasLocale = localeAvailable);
 
 // Whether the file is a 32-bit Windows executable (its PE header names the i386 machine).
 bool isWindows32Executable(const std::filesystem::path& file);

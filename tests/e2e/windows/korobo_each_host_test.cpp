@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace korobo::e2e {
@@ -450,6 +452,94 @@ TEST_P(KoroboOnEachHost, TheFirstCommandRightAfterTheStartWaitsForTheHostsWindow
 }
 
 #ifdef KOROBO_E2E_UNDER_WINE
+// A host started from a German desktop: Wine gives it code page 1252, and its titles show its
+// CP932 bytes read so. Korobo still finds its new-mail window, and asks once whether to start it
+// again in Japanese: refused, the mails go on into the garbled window; agreed (in a later run of
+// Korobo), the host is closed and started again, in Japanese.
+TEST_P(KoroboOnEachHost, AHostStartedInAnotherLocaleIsFoundAndOfferedARestartInJapanese) {
+  const std::string question = "ころぼからMimittoを起動しなおします";
+  const std::string garbled = "\u0192\u0081\u0081[\u0192\u2039\u201A\u00F0\u008F\u2018\u201A\u00AD";
+  ASSERT_TRUE(startHostOutsideKorobo("de_DE.UTF-8"));
+  auto main = startKorobo();
+  ASSERT_TRUE(main);
+  const QString mailed = QStringLiteral("mail-window address=taro@example.jp");
+  auto mail = [&] {
+    ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
+    ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  };
+  mail();
+  ASSERT_TRUE(input.waitForWindow(question, 30s));
+  ASSERT_TRUE(typeInto(QString::fromStdString(question), QStringLiteral("{ESC}")));
+  ASSERT_TRUE(folder.waitForHostLog(mailed, 1, 30s)) << folder.hostLog().join(u'\n').toStdString();
+  // The host's window shows the garbled title, and Korobo knows it by its Japanese one.
+  const auto shown = input.waitForWindow(garbled, 10s);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(DesktopHostControl().findWindow(QStringLiteral("メールを書く")), shown);
+  // Asked once: the next mail goes without the question (it would hold the mail until answered).
+  mail();
+  ASSERT_TRUE(folder.waitForHostLog(mailed, 2, 30s));
+  EXPECT_EQ(folder.hostLog().count(QStringLiteral("ready")), 1);
+
+  // A later run of Korobo asks again; agreed, the host is closed and started in Japanese.
+  korobo.reset();
+  main = startKorobo();
+  ASSERT_TRUE(main);
+  mail();
+  ASSERT_TRUE(input.waitForWindow(question, 30s));
+  ASSERT_TRUE(typeInto(QString::fromStdString(question), QStringLiteral("~")));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("command close")));
+  ASSERT_TRUE(folder.waitForHostLog(QStringLiteral("ready"), 2, 60s));
+  ASSERT_TRUE(folder.waitForHostLog(mailed, 3, 30s)) << folder.hostLog().join(u'\n').toStdString();
+  EXPECT_TRUE(input.waitForWindow("メールを書く", 10s));
+}
+
+// The desktop in a user's locale, for Korobo and every Wine program the test starts (not
+// generated here, as on many machines: Wine reads the name itself). Korobo starts the host in
+// Japanese all the same: its new-mail window reads 「メールを書く」, and Return on a friend and
+// the remote buttons arrive exact on the locale's keyboard.
+struct DesktopLocale {
+  const char* locale;
+  std::vector<std::string> layout;
+};
+
+class KoroboInTheDesktopsLocale : public KoroboTest,
+                                  public ::testing::WithParamInterface<DesktopLocale> {
+ protected:
+  KoroboInTheDesktopsLocale() : KoroboTest(HostKind::Win32) {}
+  void SetUp() override {
+    for (const char* name : kNames) saved_.emplace_back(name, environmentValue(name));
+    ::setenv("LANG", GetParam().locale, 1);
+    ::setenv("LC_ALL", GetParam().locale, 1);
+    ::unsetenv("LC_CTYPE");
+    ::unsetenv("LANGUAGE");
+    KoroboTest::SetUp();
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) restoreEnvironment(name, value);
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"LANG", "LC_ALL", "LC_CTYPE", "LANGUAGE"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_P(KoroboInTheDesktopsLocale, MailAndRemoteButtonsAreExactAndTheHostIsInJapanese) {
+  typesExactlyOn({GetParam().layout});
+  EXPECT_TRUE(input.waitForWindow("メールを書く", 10s)) << "the host's titles are garbled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, KoroboInTheDesktopsLocale,
+                         ::testing::Values(DesktopLocale{"de_DE.UTF-8", {"-layout", "de"}},
+                                           DesktopLocale{"en_US.UTF-8", {"-layout", "us"}},
+                                           DesktopLocale{"C.UTF-8", {"-layout", "us"}}),
+                         [](const auto& info) {
+                           std::string name = info.param.locale;
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                               '_');
+                           return name;
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Win32), hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKind::Win32),
                          hostKindName);

@@ -125,7 +125,7 @@ std::filesystem::path makeUserHome(const RunAs& user) {
 
 }  // namespace
 
-bool KoroboTest::startHostOutsideKorobo() {
+bool KoroboTest::startHostOutsideKorobo(const std::string& locale) {
   const std::filesystem::path host = folder.file(QStringLiteral("Mimitto20.EXE"));
   std::vector<std::string> argv = prefix ? prefix->wineCommand({"/usr/bin/wine", host.string()})
                                   : user ? asUser(*user)
@@ -133,6 +133,10 @@ bool KoroboTest::startHostOutsideKorobo() {
   if (!prefix) argv.push_back(host.string());
   if (user) handTo(folder.path(), *user);
   auto environment = prefix ? prefix->environment() : decltype(prefix->environment()){};
+  if (!locale.empty()) {
+    environment.emplace_back("LANG", locale);
+    environment.emplace_back("LC_ALL", locale);
+  }
   return spawnProcess(argv, {.environment = std::move(environment)}) > 0 &&
          folder.waitForHostLog(QStringLiteral("ready"), 1, 30s);
 }

@@ -75,8 +75,9 @@ class KoroboTest : public ::testing::Test {
   void typesExactlyOn(const UsersKeyboard& keyboard);
 
   // Starts the host the way a user would from the desktop, not through korobo (as the ordinary
-  // user when there is one); it is ended with the folder.
-  bool startHostOutsideKorobo();
+  // user when there is one), in the desktop's locale when one is given (LANG and LC_ALL); it is
+  // ended with the folder.
+  bool startHostOutsideKorobo(const std::string& locale = {});
 
   HostKind hostKind;
   std::optional<RunAs> user;       // who korobo runs as, when not as this process

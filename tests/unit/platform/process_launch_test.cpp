@@ -60,13 +60,18 @@ class ProcessLaunchTest : public ::testing::Test {
   test::TempFolder folder;
   fs::path prefixHost = folder.path() / "prefix" / "drive_c" / "Program Files" / "Mimitto";
   std::vector<fs::path> wine{folder.path() / "missing-wine", folder.file(QStringLiteral("wine"))};
+  // The host's locale as a machine that has it generated.
+  std::function<bool(const char*)> hasJapanese = [](const char* name) {
+    return std::string_view(name) == "ja_JP.UTF-8";
+  };
 };
 
 TEST_F(ProcessLaunchTest, ALinuxProgramRunsItselfFromItsFolder) {
   folder.write(QStringLiteral("Mimitto20.EXE"), QByteArray("\x7f"
                                                            "ELF",
                                                            4));
-  const auto plan = planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}), wine);
+  const auto plan = planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}), wine,
+                               defaultWine32Markers(), hasJapanese);
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->program, folder.file(QStringLiteral("Mimitto20.EXE")));
   EXPECT_EQ(plan->arguments, std::vector<std::string>{plan->program.string()});
@@ -78,23 +83,128 @@ TEST_F(ProcessLaunchTest, ALinuxProgramRunsItselfFromItsFolder) {
 TEST_F(ProcessLaunchTest, AWindowsProgramRunsThroughWineInThePrefixThatHoldsIt) {
   const fs::path exe = prefixHost / "Mimitto20.EXE";
   std::ofstream(exe) << "MZ\x90";
-  const auto plan = planLaunch(exe, environment({}), wine);
+  const auto plan = planLaunch(exe, environment({}), wine, defaultWine32Markers(), hasJapanese);
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->program, folder.file(QStringLiteral("wine")));
   EXPECT_EQ(plan->arguments, (std::vector<std::string>{plan->program.string(), exe.string()}));
   EXPECT_TRUE(plan->wine);
   using Env = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(plan->environment,
-            (Env{{"WINEDEBUG", "-all"}, {"WINEPREFIX", (folder.path() / "prefix").string()}}));
+  EXPECT_EQ(plan->environment, (Env{{"WINEDEBUG", "-all"},
+                                    {"LANG", "ja_JP.UTF-8"},
+                                    {"LC_ALL", "ja_JP.UTF-8"},
+                                    {"LC_CTYPE", "ja_JP.UTF-8"},
+                                    {"LANGUAGE", "ja"},
+                                    {"WINEPREFIX", (folder.path() / "prefix").string()}}));
 }
 
 TEST_F(ProcessLaunchTest, AWinePrefixFromTheEnvironmentIsKept) {
   const fs::path exe = prefixHost / "Mimitto20.EXE";
   std::ofstream(exe) << "MZ";
-  const auto plan = planLaunch(exe, environment({{"WINEPREFIX", "/home/u/.wine"}}), wine);
+  const auto plan = planLaunch(exe, environment({{"WINEPREFIX", "/home/u/.wine"}}), wine,
+                               defaultWine32Markers(), hasJapanese);
   ASSERT_TRUE(plan);
   using Env = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(plan->environment, (Env{{"WINEDEBUG", "-all"}}));
+  EXPECT_EQ(plan->environment, (Env{{"WINEDEBUG", "-all"},
+                                    {"LANG", "ja_JP.UTF-8"},
+                                    {"LC_ALL", "ja_JP.UTF-8"},
+                                    {"LC_CTYPE", "ja_JP.UTF-8"},
+                                    {"LANGUAGE", "ja"}}));
+}
+
+// Without the locale the host runs in CP932 all the same, but cannot find its files with Japanese
+// names nor take what the input method composes: Korobo says how to generate it.
+TEST_F(ProcessLaunchTest, AWindowsHostWithoutTheJapaneseLocaleFailsWithHowToGenerateIt) {
+  const fs::path exe = prefixHost / "Mimitto20.EXE";
+  std::ofstream(exe) << "MZ";
+  std::vector<std::string> asked;
+  const auto plan =
+      planLaunch(exe, environment({}), wine, defaultWine32Markers(), [&](const char* name) {
+        asked.emplace_back(name);
+        return false;
+      });
+  ASSERT_FALSE(plan);
+  EXPECT_EQ(asked, std::vector<std::string>{"ja_JP.UTF-8"});
+  const QString says = plan.error().message;
+  EXPECT_TRUE(says.contains(QStringLiteral("ja_JP.UTF-8 ロケールがありません")))
+      << says.toStdString();
+  EXPECT_TRUE(says.contains(
+      QStringLiteral("sudo sed -i 's/^# *ja_JP.UTF-8/ja_JP.UTF-8/' /etc/locale.gen && "
+                     "sudo locale-gen")))
+      << says.toStdString();
+  // A program of this machine needs no Windows locale.
+  folder.write(QStringLiteral("linux-host"), QByteArray("\x7f"
+                                                        "ELF",
+                                                        4));
+  EXPECT_TRUE(planLaunch(folder.file(QStringLiteral("linux-host")), environment({}), wine,
+                         defaultWine32Markers(), [](const char*) { return false; }));
+}
+
+TEST(LocaleAvailable, KnowsTheCLibrarysLocales) {
+  EXPECT_TRUE(localeAvailable("C.UTF-8"));
+  EXPECT_FALSE(localeAvailable("xx_NOWHERE.UTF-8"));
+}
+
+// Wine gives an ANSI program the code page of its locale: the host runs in a Japanese one
+// whatever the desktop's, and nothing else of the user's settings changes, nor Korobo's own.
+TEST_F(ProcessLaunchTest, AWindowsHostRunsInAJapaneseLocaleAndNothingElseChanges) {
+  // The fake wine writes the environment the host would see.
+  folder.write(QStringLiteral("wine"),
+               "#!/bin/sh\nenv > \"$0.env.tmp\" && mv \"$0.env.tmp\" \"$0.env\"\n");
+  const fs::path exe = prefixHost / "Mimitto20.EXE";
+  std::ofstream(exe) << "MZ";
+  struct Desktop {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> settings;
+  };
+  const Desktop desktops[] = {
+      {"German", {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "de:en"}}},
+      {"US with its own categories",
+       {{"LANG", "en_US.UTF-8"},
+        {"LC_CTYPE", "en_US.UTF-8"},
+        {"LC_MESSAGES", "en_US.UTF-8"},
+        {"LC_TIME", "en_GB.UTF-8"}}},
+      {"C with LC_ALL", {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}},
+  };
+  const char* const ours[] = {"LANG",    "LC_ALL",   "LC_CTYPE",  "LC_MESSAGES",
+                              "LC_TIME", "LANGUAGE", "XMODIFIERS"};
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* name : ours)
+    saved[name] = std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt;
+  for (const Desktop& desktop : desktops) {
+    SCOPED_TRACE(desktop.name);
+    for (const char* name : ours) ::unsetenv(name);
+    for (const auto& [name, value] : desktop.settings) ::setenv(name, value, 1);
+    ::setenv("XMODIFIERS", "@im=fcitx", 1);
+    fs::remove(folder.file(QStringLiteral("wine.env")));
+    const auto plan = planLaunch(exe, environment({}), wine, defaultWine32Markers(), hasJapanese);
+    ASSERT_TRUE(plan);
+    const auto watch = launchDetached(*plan);
+    ASSERT_TRUE(watch);
+    const fs::path out = folder.file(QStringLiteral("wine.env"));
+    for (int i = 0; i < 2000 && !fs::exists(out); ++i) ::usleep(5000);
+    ASSERT_TRUE(fs::exists(out));
+    const QByteArrayList seen = folder.read(QStringLiteral("wine.env")).split('\n');
+    for (const char* line : {"LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8", "LC_CTYPE=ja_JP.UTF-8",
+                             "LANGUAGE=ja", "XMODIFIERS=@im=fcitx"})
+      EXPECT_TRUE(seen.contains(line)) << line;
+    // A category the user set stays in the host's environment; LC_ALL outranks it there.
+    for (const auto& [name, value] : desktop.settings) {
+      const QByteArray line = QByteArray(name) + '=' + value;
+      const bool replaced = std::string_view(name).starts_with("LANG") ||
+                            std::string_view(name) == "LC_ALL" ||
+                            std::string_view(name) == "LC_CTYPE";
+      EXPECT_EQ(seen.contains(line), !replaced) << line.toStdString();
+      // Korobo's own is as it was.
+      EXPECT_STREQ(std::getenv(name), value);
+    }
+    for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
+  }
+  for (const auto& [name, value] : saved) {
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
 }
 
 TEST_F(ProcessLaunchTest, AWindowsProgramWithoutWineFails) {
@@ -121,19 +231,19 @@ TEST_F(ProcessLaunchTest, A32BitHostNeedsA32BitWine) {
   folder.write(QStringLiteral("Mimitto20.EXE"), peImage(0x14c));
   folder.write(QStringLiteral("host64.EXE"), peImage(0x8664));
   const fs::path marker = folder.file(QStringLiteral("wine32-loader"));
-  const auto without =
-      planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}), wine, {marker});
+  const auto without = planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}),
+                                  wine, {marker}, hasJapanese);
   ASSERT_FALSE(without);
   EXPECT_TRUE(without.error().message.contains(QStringLiteral("wine32:i386")))
       << without.error().message.toStdString();
   // A 64-bit host runs without it; with it, the 32-bit one runs too, as 32-bit processes.
-  const auto host64 =
-      planLaunch(folder.file(QStringLiteral("host64.EXE")), environment({}), wine, {marker});
+  const auto host64 = planLaunch(folder.file(QStringLiteral("host64.EXE")), environment({}), wine,
+                                 {marker}, hasJapanese);
   ASSERT_TRUE(host64);
   EXPECT_FALSE(host64->windows32);
   folder.write(QStringLiteral("wine32-loader"), "");
-  const auto host32 =
-      planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}), wine, {marker});
+  const auto host32 = planLaunch(folder.file(QStringLiteral("Mimitto20.EXE")), environment({}),
+                                 wine, {marker}, hasJapanese);
   ASSERT_TRUE(host32);
   EXPECT_TRUE(host32->windows32);
   EXPECT_TRUE(isWindows32Executable(folder.file(QStringLiteral("Mimitto20.EXE"))));
@@ -153,7 +263,7 @@ TEST_F(ProcessLaunchTest, TheBuiltStandInsStartAsWindowsProgramsOfTheirKind) {
   for (const auto& s : standIns) {
     if (*s.built == '\0') continue;
     ++tried;
-    const auto plan = planLaunch(s.built, environment({}), wine, {marker});
+    const auto plan = planLaunch(s.built, environment({}), wine, {marker}, hasJapanese);
     ASSERT_TRUE(plan) << s.built;
     EXPECT_EQ(plan->program, folder.file(QStringLiteral("wine"))) << s.built;
     EXPECT_EQ(plan->windows32, s.windows32) << s.built;

@@ -279,3 +279,61 @@ TEST(HostCommands, AStartThatFailsBeforeTheHostRunsSaysWhy) {
     EXPECT_EQ(fp.log, QStringList{u"start Mimitto20.EXE"_qs});
   }
 }
+
+// A host started outside Korobo in another locale shows its texts garbled: the first command asks
+// once whether to restart it in Japanese, and closes it first when the user agrees.
+TEST(HostCommands, AHostInAnotherLocaleIsOfferedARestartInJapaneseOnce) {
+  const QString ask = u"msg 49 ころぼからMimittoを起動しなおします"_qs;
+  const QStringList command = {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs,
+                               u"activate Mimi"_qs, u"keys ^9"_qs};
+  const QStringList closing = {ask, u"activate Mimi"_qs, u"keys %({F4})"_qs};
+  const struct {
+    const char* what;
+    std::optional<bool> inJapanese;
+    std::function<void(FakePlatform&)> arrange;
+    QStringList log;  // of the first command
+    std::optional<QString> fails;
+    std::optional<bool> after;  // the host's locale after it
+  } cases[] = {
+      {"agreed", false, [](FakePlatform& fp) { fp.host.closingChecks = 3; }, closing + command,
+       std::nullopt, true},
+      {"refused", false, [](FakePlatform& fp) { fp.dialogs.answers = {MsgAnswer::Cancel}; },
+       QStringList({ask}) + command, std::nullopt, false},
+      {"does not close", false, [](FakePlatform& fp) { fp.host.closingChecks = 1000000; }, closing,
+       u"Mimittoを終了できませんでした"_qs, false},
+      {"in Japanese", true, [](FakePlatform&) {}, command, std::nullopt, true},
+      {"locale unknown", std::nullopt, [](FakePlatform&) {}, command, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    FakePlatform fp;
+    fp.host.inJapanese = c.inJapanese;
+    fp.clock.autoStep = 0.5;
+    c.arrange(fp);
+    HostCommands host(fp.platform);
+    auto r = host.runHostCommand(u"^9");
+    EXPECT_EQ(r.has_value(), !c.fails) << c.what;
+    if (c.fails && !r) {
+      EXPECT_EQ(r.error().message, *c.fails) << c.what;
+    }
+    EXPECT_EQ(fp.log, c.log) << c.what;
+    EXPECT_EQ(fp.host.hostInJapanese(kHostTitlePrefix), c.after) << c.what;
+    // Asked once: the next command runs as usual, whatever the answer was.
+    fp.log.clear();
+    fp.host.closingChecks = 0;
+    EXPECT_TRUE(host.runHostCommand(u"^9")) << c.what;
+    EXPECT_EQ(fp.log, command) << c.what;
+  }
+}
+
+TEST(HostCommands, TheRestartQuestionSaysTheTextsAreGarbled) {
+  FakePlatform fp;
+  fp.host.inJapanese = false;
+  HostCommands host(fp.platform);
+  ASSERT_TRUE(host.bringUpHost(1));
+  ASSERT_EQ(fp.dialogs.prompts, QStringList({hostLocaleRestartPrompt()}));
+  const QStringList lines = hostLocaleRestartPrompt().split(u"\r\n"_qs);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[0], u"  いまのMimittoは、ころぼの外から日本語以外の環境で起動されています。"_qs);
+  EXPECT_TRUE(lines[1].contains(u"文字化け"_qs));
+  EXPECT_TRUE(lines[2].contains(u"起動しなおします"_qs));
+}
