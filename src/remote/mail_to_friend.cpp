@@ -17,6 +17,10 @@ Result<std::optional<WindowId>> typeNewMail(HostCommands& host, const QString& a
   // not an error; the address is typed as it would have been.
   const auto window = control.waitForNewWindowTitled(
       kNewMailTitle, before, before.empty() ? kNewMailWindowTimeout : kReopenedMailWindowTimeout);
+  // Shown is not focused: mutter hands a new window the focus some milliseconds after it manages
+  // it, and keys typed meanwhile land in the window that still has it. The address goes only
+  // into the window it is meant for.
+  if (window && !control.activateWindow(*window)) return fail(kHostNotInFront);
   KOROBO_TRY(host.typeText(address));
   KOROBO_TRY(host.sendKeyString(kNextFieldKeys));
   return window;

@@ -38,7 +38,13 @@ HostClockUse FakeHostControl::hostClockUse(const QString&) {
 Result<WindowId> FakeHostControl::activate(const QString& titlePrefix) {
   log_.append(QStringLiteral("activate ") + titlePrefix);
   if (!hostRunning) return fail(QStringLiteral("no window"));
+  if (!focusArrives) return fail(QStringLiteral("no focus"));
   return hostWindow;
+}
+
+bool FakeHostControl::activateWindow(WindowId window) {
+  log_.append(QStringLiteral("focus %1").arg(window));
+  return windowFocusArrives;
 }
 
 std::optional<QString> FakeHostControl::takeStartFailure() {

@@ -189,12 +189,30 @@ Result<WindowId> DesktopHostControl::activate(const QString& titlePrefix) {
   if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
   const auto window = windowByTitle(titlePrefix);
   if (!window) return fail(QStringLiteral("「%1」のウィンドウが見つかりません").arg(titlePrefix));
-  if (!connection_->activate(window->window, kActivationTimeout))
+  if (!connection_->activate(window->window, kActivationTimeout, inputTime()))
     return fail(QStringLiteral("「%1」のウィンドウを前面にできませんでした")
                     .arg(QString::fromStdString(window->title)));
   if (const auto pid = connection_->windowPid(window->window); pid && *pid > 0)
     activatedOwner_ = ProcessWatch(static_cast<pid_t>(*pid), ProcessWatch::open(*pid));
   return window->window;
+}
+
+bool DesktopHostControl::activateWindow(WindowId window) {
+  return connection_->isOpen() && connection_->activate(window, kActivationTimeout, inputTime());
+}
+
+unsigned long DesktopHostControl::inputTime() {
+  // The click (or key) in our window that started the command; keys we typed into the host
+  // since are later input of the same command, and a window manager takes a request older than
+  // the focus changes they caused as stale.
+  unsigned long latest = keysTime_;
+  for (const auto& w : connection_->topLevels()) {
+    if (connection_->windowPid(w.window) != static_cast<long>(::getpid())) continue;
+    if (const auto time = connection_->userTime(w.window);
+        time && (latest == 0 || xlib::timeIsLater(*time, latest)))
+      latest = *time;
+  }
+  return latest;
 }
 
 Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
@@ -240,8 +258,9 @@ Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
     };
   }
   xlib::Keyboard keyboard(*connection_);
-  if (auto typed = keyboard.type(*strokes, waitProcessed, pace); !typed)
-    return fail(QString::fromStdString(typed.error()));
+  auto typed = keyboard.type(*strokes, waitProcessed, pace);
+  if (const auto time = connection_->serverTime()) keysTime_ = *time;
+  if (!typed) return fail(QString::fromStdString(typed.error()));
   waitProcessed();
   return {};
 }

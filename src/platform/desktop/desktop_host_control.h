@@ -26,6 +26,7 @@ class DesktopHostControl : public HostControl {
   void settleStarts(std::chrono::milliseconds timeout) override;
   bool waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) override;
   Result<WindowId> activate(const QString& titlePrefix) override;
+  bool activateWindow(WindowId window) override;
   std::optional<QString> takeStartFailure() override;
   bool sendKeysToOwnWindow(const KeySequence& keys) override;
   bool hostGone(const QString& titlePrefix) override;
@@ -50,6 +51,9 @@ class DesktopHostControl : public HostControl {
   bool focusIsOurs();
   // The window activate(titlePrefix) takes: the exact title first, else the first it begins.
   std::optional<xlib::TopLevel> windowByTitle(const QString& titlePrefix);
+  // The X server time of the latest input the activation acts on: the user's last key or click
+  // in one of our windows, or the keys we typed since; 0 when none is known.
+  unsigned long inputTime();
   // Forgets starts that have ended (keeping why one ended in an error before it showed a
   // window); marks those that show a window of their own as settled.
   void updateStarts();
@@ -60,6 +64,8 @@ class DesktopHostControl : public HostControl {
   std::optional<QString> startFailure_;
   // The process behind the window activated last, watched until it ends.
   ProcessWatch activatedOwner_;
+  // The X server time right after the keys typed last (0: none typed yet).
+  unsigned long keysTime_ = 0;
   // Windows that let a ping go unanswered: they are not kept waiting on again.
   std::unordered_set<unsigned long> silent_;
 };

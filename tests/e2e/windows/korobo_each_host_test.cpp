@@ -123,6 +123,29 @@ void KoroboTest::typesExactlyOn(const UsersKeyboard& keyboard) {
   EXPECT_EQ(t.input.pressedKeys(), std::vector<int>{});
 }
 
+void KoroboTest::mailsTenTimes() {
+  const QByteArray address = everyPrintableAscii();
+  folder.write(
+      kFriendsBookName,
+      writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                  "taro@example.jp", 300),
+                 test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"), address, 12),
+                 test::bookRecord(0, QString(), QStringLiteral("じろう"), "jiro@example.jp", 0)}));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
+  const QString expected = QStringLiteral("mail-window address=") + QString::fromLatin1(address);
+  for (int i = 1; i <= 10; ++i) {
+    ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+    ASSERT_TRUE(waitUntil([&] {
+      return folder.hostLog().filter(QStringLiteral("mail-window address=")).size() >= i;
+    })) << "Return "
+        << i;
+  }
+  const QStringList mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
+  EXPECT_EQ(mailed, QStringList(10, expected));
+}
+
 namespace {
 
 // Run as the ordinary user the program's users are, korobo and the host alike.
@@ -215,6 +238,42 @@ TEST_P(KoroboWithAnInputMethod, WithIBusReturnTypesTheAddressExactlyAndLeavesAnt
   EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
 }
 
+// Two input methods running, as on GNOME, which starts ibus even where fcitx5 is the user's
+// choice: the host's is ibus (XMODIFIERS=@im=ibus, and Qt's module for the Qt stand-in), so
+// ibus is the one switched off for the address, and Anthy is on again afterwards; switching
+// fcitx5 instead would leave Anthy to compose the address.
+TEST_P(KoroboWithAnInputMethod, WithFcitx5AndIBusBothRunningTheHostsOwnIsSwitched) {
+  IBusSession ibus;
+  ASSERT_TRUE(ibus.ok()) << ibus.error();
+  const auto ibusAddress = ibus.address();
+  ASSERT_TRUE(ibusAddress);
+  InputMethodSession fcitx;
+  ASSERT_TRUE(fcitx.ok()) << fcitx.error();
+  // fcitx5's session bus is the one Korobo and the host see; ibus is reached through its own.
+  struct HostsOwnIsIBus {
+    std::optional<std::string> modifiers = environmentValue("XMODIFIERS");
+    std::optional<std::string> qtModule = environmentValue("QT_IM_MODULE");
+    std::optional<std::string> address = environmentValue("IBUS_ADDRESS");
+    ~HostsOwnIsIBus() {
+      restoreEnvironment("XMODIFIERS", modifiers);
+      restoreEnvironment("QT_IM_MODULE", qtModule);
+      restoreEnvironment("IBUS_ADDRESS", address);
+    }
+  } environment;
+  ::setenv("XMODIFIERS", "@im=ibus", 1);
+  ::setenv("QT_IM_MODULE", "ibus", 1);
+  ::setenv("IBUS_ADDRESS", ibusAddress->c_str(), 1);
+  writeTaro();
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
+  ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+  ASSERT_TRUE(mailed()) << folder.hostLog().join(u'\n').toStdString();
+  EXPECT_EQ(mailedAddress(), QString::fromLatin1(kAddress));
+  EXPECT_EQ(ibus.engine(), "anthy");
+  EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
+}
+
 // The compact window's double-click switches the input method on in the new-mail window.
 TEST_P(KoroboWithAnInputMethod, TheCompactDoubleClickSwitchesItOnInTheNewMailWindow) {
   InputMethodSession im;
@@ -238,28 +297,16 @@ TEST_P(KoroboWithAnInputMethod, TheCompactDoubleClickSwitchesItOnInTheNewMailWin
   EXPECT_TRUE(waitUntil([&] { return im.state() == 2; }));
 }
 
-TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) {
-  const QByteArray address = everyPrintableAscii();
-  folder.write(
-      kFriendsBookName,
-      writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                  "taro@example.jp", 300),
-                 test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"), address, 12),
-                 test::bookRecord(0, QString(), QStringLiteral("じろう"), "jiro@example.jp", 0)}));
-  const auto main = startKorobo();
-  ASSERT_TRUE(main);
-  ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
-  const QString expected = QStringLiteral("mail-window address=") + QString::fromLatin1(address);
-  for (int i = 1; i <= 10; ++i) {
-    ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
-    ASSERT_TRUE(waitUntil([&] {
-      return folder.hostLog().filter(QStringLiteral("mail-window address=")).size() >= i;
-    })) << "Return "
-        << i;
-  }
-  const QStringList mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
-  EXPECT_EQ(mailed, QStringList(10, expected));
-}
+TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) { mailsTenTimes(); }
+
+// GNOME's mutter as the X11 window manager: it hands the new-mail window the focus some
+// milliseconds after it manages it, so the address waits for that focus.
+class KoroboUnderMutter : public KoroboTest, public ::testing::WithParamInterface<HostKind> {
+ protected:
+  KoroboUnderMutter() : KoroboTest(GetParam(), false, WindowManager::Mutter) {}
+};
+
+TEST_P(KoroboUnderMutter, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) { mailsTenTimes(); }
 
 TEST_P(KoroboOnEachHost, ACharacterNoKeyCarriesArrivesThroughASpareKey) {
   // Bytes A1-DF of an address are half-width katakana: no key of a US keymap carries them, so
@@ -432,6 +479,7 @@ INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKi
                          hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnTheUsersKeyboard, ::testing::Values(HostKind::Win32),
                          hostKindName);
+INSTANTIATE_TEST_SUITE_P(Host, KoroboUnderMutter, ::testing::Values(HostKind::Win32), hostKindName);
 
 // The slow first start of a new prefix matters only for the command that waits for it.
 class KoroboInANewPrefix : public KoroboOnEachHost {};
@@ -446,6 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKi
                          hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnTheUsersKeyboard, ::testing::Values(HostKind::Qt),
                          hostKindName);
+INSTANTIATE_TEST_SUITE_P(Host, KoroboUnderMutter, ::testing::Values(HostKind::Qt), hostKindName);
 #endif
 
 }  // namespace
