@@ -189,7 +189,7 @@ Result<WindowId> DesktopHostControl::activate(const QString& titlePrefix) {
   if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
   const auto window = windowByTitle(titlePrefix);
   if (!window) return fail(QStringLiteral("「%1」のウィンドウが見つかりません").arg(titlePrefix));
-  if (!connection_->activate(window->window, kActivationTimeout, inputTime()))
+  if (!connection_->activate(window->window, kActivationTimeout, activationTime()))
     return fail(QStringLiteral("「%1」のウィンドウを前面にできませんでした")
                     .arg(QString::fromStdString(window->title)));
   if (const auto pid = connection_->windowPid(window->window); pid && *pid > 0)
@@ -198,14 +198,18 @@ Result<WindowId> DesktopHostControl::activate(const QString& titlePrefix) {
 }
 
 bool DesktopHostControl::activateWindow(WindowId window) {
-  return connection_->isOpen() && connection_->activate(window, kActivationTimeout, inputTime());
+  return connection_->isOpen() &&
+         connection_->activate(window, kActivationTimeout, activationTime());
 }
 
-unsigned long DesktopHostControl::inputTime() {
-  // The click (or key) in our window that started the command; keys we typed into the host
-  // since are later input of the same command, and a window manager takes a request older than
-  // the focus changes they caused as stale.
-  unsigned long latest = keysTime_;
+unsigned long DesktopHostControl::activationTime() {
+  // The server's time now: the request acts on the user's command, which is still running.
+  // mutter ignores a request older than the last user input it saw on any window, and a host
+  // stamps its own requests with times later than the click (its new window asked for the
+  // focus with the time of the keys we typed): the click's time was refused there.
+  if (const auto now = connection_->serverTime()) return *now;
+  // Else the user's last click or key in a window of ours.
+  unsigned long latest = 0;
   for (const auto& w : connection_->topLevels()) {
     if (connection_->windowPid(w.window) != static_cast<long>(::getpid())) continue;
     if (const auto time = connection_->userTime(w.window);
@@ -258,9 +262,8 @@ Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
     };
   }
   xlib::Keyboard keyboard(*connection_);
-  auto typed = keyboard.type(*strokes, waitProcessed, pace);
-  if (const auto time = connection_->serverTime()) keysTime_ = *time;
-  if (!typed) return fail(QString::fromStdString(typed.error()));
+  if (auto typed = keyboard.type(*strokes, waitProcessed, pace); !typed)
+    return fail(QString::fromStdString(typed.error()));
   waitProcessed();
   return {};
 }

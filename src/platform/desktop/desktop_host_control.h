@@ -51,9 +51,9 @@ class DesktopHostControl : public HostControl {
   bool focusIsOurs();
   // The window activate(titlePrefix) takes: the exact title first, else the first it begins.
   std::optional<xlib::TopLevel> windowByTitle(const QString& titlePrefix);
-  // The X server time of the latest input the activation acts on: the user's last key or click
-  // in one of our windows, or the keys we typed since; 0 when none is known.
-  unsigned long inputTime();
+  // The X server time an activation request carries: the server's time now, else the user's
+  // last key or click in one of our windows; 0 when neither is known.
+  unsigned long activationTime();
   // Forgets starts that have ended (keeping why one ended in an error before it showed a
   // window); marks those that show a window of their own as settled.
   void updateStarts();
@@ -64,8 +64,6 @@ class DesktopHostControl : public HostControl {
   std::optional<QString> startFailure_;
   // The process behind the window activated last, watched until it ends.
   ProcessWatch activatedOwner_;
-  // The X server time right after the keys typed last (0: none typed yet).
-  unsigned long keysTime_ = 0;
   // Windows that let a ping go unanswered: they are not kept waiting on again.
   std::unordered_set<unsigned long> silent_;
 };

@@ -237,7 +237,7 @@ bool Connection::activate(XWindow window, std::chrono::milliseconds timeout, uns
       event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
       event.xclient.format = 32;
       event.xclient.data.l[0] = kSourcePager;
-      // mutter takes 0 for a buggy client's, and a time before the last focus change as stale.
+      // mutter takes 0 for a buggy client's, and ignores a time before the last user input.
       event.xclient.data.l[1] = static_cast<long>(time);
       event.xclient.data.l[2] = 0;
       XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);

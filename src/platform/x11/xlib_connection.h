@@ -47,7 +47,7 @@ class Connection {
   bool windowManagerRunning();
 
   // Asks for the focus and waits until it is on the window or one of its children. The window
-  // manager is told the X server time of the user's action behind the request (0: none known).
+  // manager is told the X server time of the request (0: none known).
   bool activate(XWindow window, std::chrono::milliseconds timeout, unsigned long time = 0);
   bool focusIsOn(XWindow window);
 

@@ -56,7 +56,7 @@ XSession::XSession(WindowManager windowManager) {
   }
   if (!startServer()) return;
   ::setenv("DISPLAY", display_.c_str(), 1);
-  if (windowManager != WindowManager::None) startWindowManager(windowManager);
+  if (windowManager != WindowManager::Absent) startWindowManager(windowManager);
 }
 
 XSession::~XSession() {

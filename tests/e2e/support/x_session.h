@@ -13,7 +13,7 @@ class SessionBus;
 
 // Which window manager runs on the display: openbox, or GNOME's mutter as an X11 window manager
 // (it focuses a new window some milliseconds after it manages it; openbox does both at once).
-enum class WindowManager { None, Openbox, Mutter };
+enum class WindowManager { Absent, Openbox, Mutter };
 
 // A display of the test's own: Xvfb on a free display number (-displayfd), 1280x1024x24, and
 // optionally a window manager, waited for until it announces itself (mutter with a session bus
@@ -23,7 +23,7 @@ enum class WindowManager { None, Openbox, Mutter };
 class XSession {
  public:
   explicit XSession(bool windowManager = true)
-      : XSession(windowManager ? WindowManager::Openbox : WindowManager::None) {}
+      : XSession(windowManager ? WindowManager::Openbox : WindowManager::Absent) {}
   explicit XSession(WindowManager windowManager);
   ~XSession();
   XSession(const XSession&) = delete;

@@ -140,7 +140,8 @@ void KoroboTest::mailsTenTimes() {
     ASSERT_TRUE(waitUntil([&] {
       return folder.hostLog().filter(QStringLiteral("mail-window address=")).size() >= i;
     })) << "Return "
-        << i;
+        << i << "\n"
+        << folder.hostLog().join(u'\n').toStdString();
   }
   const QStringList mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
   EXPECT_EQ(mailed, QStringList(10, expected));
