@@ -54,31 +54,46 @@ TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethodForTheNewMailWindow) {
                                  u"focus 50"_qs, u"text taro@example.jp"_qs, u"keys {TAB}"_qs,
                                  u"ime 50"_qs}));
 
-  // No new window came: the one of that title there is, or none.
+  // No new window came: the one of that title shown again gets the focus, the address and the
+  // input method; without one, the address goes as it would have, and nothing is switched on.
   for (const bool oldOne : {true, false}) {
     FakePlatform noWindow;
     noWindow.host.titledWindowComes = false;
     if (oldOne) noWindow.host.windows.insert(u"メールを書く"_qs, 42);
     HostCommands host2(noWindow.platform);
     mailToSelectedFriendWithInputMethod(host2, kAddress);
-    EXPECT_EQ(noWindow.log.mid(5),
-              QStringList({u"find メールを書く"_qs, oldOne ? u"ime 42"_qs : u"ime none"_qs}));
+    const QStringList expected =
+        oldOne ? QStringList({u"await メールを書く besides 42 for 1000"_qs, u"find メールを書く"_qs,
+                              u"focus 42"_qs, u"text taro@example.jp"_qs, u"keys {TAB}"_qs,
+                              u"ime 42"_qs})
+               : QStringList({u"await メールを書く"_qs, u"text taro@example.jp"_qs,
+                              u"keys {TAB}"_qs, u"find メールを書く"_qs, u"ime none"_qs});
+    EXPECT_EQ(noWindow.log.mid(2), expected) << oldOne;
   }
 }
 
 // A new-mail window left open from before is not the one the keys open: the address waits for
-// a window that was not there, and not long, as the host may show the old one again instead.
+// a window that was not there, and not long, as the host may show the old one again instead;
+// then the old one is given the focus before the address (the Win32 host shows it again, and
+// mutter did not give it the focus the host asked for).
 TEST(MailToFriend, AWindowLeftOpenFromBeforeIsNotTheNewOne) {
   for (auto run : {&mailToSelectedFriend, &mailToSelectedFriendWithInputMethod}) {
-    FakePlatform fp;
-    fp.host.windows.insert(u"メールを書く"_qs, 42);
-    HostCommands host(fp.platform);
-    run(host, kAddress);
-    const qsizetype keys = fp.log.indexOf(u"keys %(FN)"_qs);
-    ASSERT_GE(keys, 0);
-    EXPECT_EQ(fp.log.value(keys + 1), u"await メールを書く besides 42 for 1000"_qs);
-    EXPECT_EQ(fp.log.value(keys + 2), u"focus 50"_qs);
-    EXPECT_EQ(fp.log.value(keys + 3), u"text taro@example.jp"_qs);
+    for (const bool newOneComes : {true, false}) {
+      FakePlatform fp;
+      fp.host.windows.insert(u"メールを書く"_qs, 42);
+      fp.host.titledWindowComes = newOneComes;
+      HostCommands host(fp.platform);
+      run(host, kAddress);
+      const qsizetype keys = fp.log.indexOf(u"keys %(FN)"_qs);
+      ASSERT_GE(keys, 0);
+      QStringList expected = {u"await メールを書く besides 42 for 1000"_qs};
+      if (newOneComes)
+        expected << u"focus 50"_qs;
+      else
+        expected << u"find メールを書く"_qs << u"focus 42"_qs;
+      expected << u"text taro@example.jp"_qs;
+      EXPECT_EQ(fp.log.mid(keys + 1, expected.size()), expected) << newOneComes;
+    }
   }
 }
 
