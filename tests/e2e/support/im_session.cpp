@@ -131,8 +131,6 @@ std::optional<std::string> IBusSession::ibus(const std::vector<std::string>& arg
 
 std::optional<std::string> IBusSession::engine() { return ibus({"engine"}); }
 
-std::optional<std::string> IBusSession::address() { return ibus({"address"}); }
-
 bool IBusSession::setEngine(const std::string& name, std::chrono::milliseconds timeout) {
   (void)ibus({"engine", name});
   return waitUntil([&] { return engine() == name; }, timeout);

@@ -60,8 +60,6 @@ class IBusSession {
   // ibus's global engine, as its own command line tool tells it; nothing when none is set.
   std::optional<std::string> engine();
   bool setEngine(const std::string& name, std::chrono::milliseconds timeout = 5s);
-  // The address of ibus's own bus, for programs that look for it in another config folder.
-  std::optional<std::string> address();
 
  private:
   std::optional<std::string> ibus(const std::vector<std::string>& arguments);

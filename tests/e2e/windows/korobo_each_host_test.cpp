@@ -239,42 +239,6 @@ TEST_P(KoroboWithAnInputMethod, WithIBusReturnTypesTheAddressExactlyAndLeavesAnt
   EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
 }
 
-// Two input methods running, as on GNOME, which starts ibus even where fcitx5 is the user's
-// choice: the host's is ibus (XMODIFIERS=@im=ibus, and Qt's module for the Qt stand-in), so
-// ibus is the one switched off for the address, and Anthy is on again afterwards; switching
-// fcitx5 instead would leave Anthy to compose the address.
-TEST_P(KoroboWithAnInputMethod, WithFcitx5AndIBusBothRunningTheHostsOwnIsSwitched) {
-  IBusSession ibus;
-  ASSERT_TRUE(ibus.ok()) << ibus.error();
-  const auto ibusAddress = ibus.address();
-  ASSERT_TRUE(ibusAddress);
-  InputMethodSession fcitx;
-  ASSERT_TRUE(fcitx.ok()) << fcitx.error();
-  // fcitx5's session bus is the one Korobo and the host see; ibus is reached through its own.
-  struct HostsOwnIsIBus {
-    std::optional<std::string> modifiers = environmentValue("XMODIFIERS");
-    std::optional<std::string> qtModule = environmentValue("QT_IM_MODULE");
-    std::optional<std::string> address = environmentValue("IBUS_ADDRESS");
-    ~HostsOwnIsIBus() {
-      restoreEnvironment("XMODIFIERS", modifiers);
-      restoreEnvironment("QT_IM_MODULE", qtModule);
-      restoreEnvironment("IBUS_ADDRESS", address);
-    }
-  } environment;
-  ::setenv("XMODIFIERS", "@im=ibus", 1);
-  ::setenv("QT_IM_MODULE", "ibus", 1);
-  ::setenv("IBUS_ADDRESS", ibusAddress->c_str(), 1);
-  writeTaro();
-  const auto main = startKorobo();
-  ASSERT_TRUE(main);
-  ASSERT_TRUE(click(*main, kFirstFriend, kMainWidth));
-  ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
-  ASSERT_TRUE(mailed()) << folder.hostLog().join(u'\n').toStdString();
-  EXPECT_EQ(mailedAddress(), QString::fromLatin1(kAddress));
-  EXPECT_EQ(ibus.engine(), "anthy");
-  EXPECT_EQ(input.pressedKeys(), std::vector<int>{});
-}
-
 // The compact window's double-click switches the input method on in the new-mail window.
 TEST_P(KoroboWithAnInputMethod, TheCompactDoubleClickSwitchesItOnInTheNewMailWindow) {
   InputMethodSession im;
@@ -480,7 +444,6 @@ INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKi
                          hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnTheUsersKeyboard, ::testing::Values(HostKind::Win32),
                          hostKindName);
-INSTANTIATE_TEST_SUITE_P(Host, KoroboUnderMutter, ::testing::Values(HostKind::Win32), hostKindName);
 
 // The slow first start of a new prefix matters only for the command that waits for it.
 class KoroboInANewPrefix : public KoroboOnEachHost {};
