@@ -24,6 +24,7 @@ package=(dpkg-dev file)
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
   xvfb openbox x11-utils x11-xkb-utils xauth
+  mutter  # GNOME's window manager, run on the tests' own display as an X11 one
   dbus-daemon dbus-bin fcitx5 fcitx5-anthy fcitx5-frontend-qt6
   ibus ibus-anthy python3-gi
   at-spi2-core python3-pyatspi

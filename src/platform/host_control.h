@@ -52,6 +52,11 @@ class HostControl {
   // not move.
   virtual Result<WindowId> activate(const QString& titlePrefix) = 0;
 
+  // Gives the window (named by waitForNewWindowTitled, say) the keyboard focus and waits until
+  // it has it, bounded: a window manager may hand a new window the focus only some time after it
+  // shows it. False when the focus did not arrive.
+  virtual bool activateWindow(WindowId window) = 0;
+
   // Why the last start ended in an error before it showed a window (its exit status and the last
   // lines of its error output), once; nothing when no start did.
   virtual std::optional<QString> takeStartFailure() = 0;

@@ -62,7 +62,10 @@ Result<> HostCommands::awaitStart() {
 Result<WindowId> HostCommands::activateHost() {
   KOROBO_TRY(awaitStart());
   auto window = p_.host.activate(kHostTitlePrefix);
-  if (!window) return fail(kHostWindowMissing);
+  // A window manager that ignores activation requests (weston's) leaves the window where it is:
+  // it is there, so saying it is missing would send the user looking for the wrong fault.
+  if (!window)
+    return fail(p_.host.hasWindow(kHostTitlePrefix) ? kHostNotInFront : kHostWindowMissing);
   return *window;
 }
 

@@ -18,6 +18,8 @@ inline const QString kCloseHostKeys = QStringLiteral("%({F4})");
 // Short texts for the user when a host step fails; the error of each step carries its text.
 inline const QString kHostStartFailed = QStringLiteral("Mimittoを起動できませんでした");
 inline const QString kHostWindowMissing = QStringLiteral("Mimittoのウィンドウが見つかりません");
+inline const QString kHostNotInFront =
+    QStringLiteral("Mimittoのウィンドウを前面にできませんでした");
 inline const QString kHostKeysFailed = QStringLiteral("Mimittoにキーを送れませんでした");
 inline const QString kWaitingForHost = QStringLiteral("Mimittoの起動を待っています…");
 inline const QString kHostNotClosed = QStringLiteral("Mimittoを終了できませんでした");
@@ -73,7 +75,8 @@ class HostCommands {
   // its windows are still found by their garbled titles.
   Result<> offerJapaneseRestart();
 
-  // Brings the window whose title is, or begins with, "Mimi" to the front, and names it.
+  // Brings the window whose title is, or begins with, "Mimi" to the front, and names it. A
+  // window that is there but did not get the focus fails with kHostNotInFront.
   Result<WindowId> activateHost();
 
   // Parses the key string (nothing is typed when it is malformed) and types it with wait.

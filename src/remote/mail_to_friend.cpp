@@ -15,8 +15,15 @@ Result<std::optional<WindowId>> typeNewMail(HostCommands& host, const QString& a
   // while the host is still opening it are read long before the host makes their characters,
   // which under Wine then take the AltGr state of later ones. A window that does not come is
   // not an error; the address is typed as it would have been.
-  const auto window = control.waitForNewWindowTitled(
+  auto window = control.waitForNewWindowTitled(
       kNewMailTitle, before, before.empty() ? kNewMailWindowTimeout : kReopenedMailWindowTimeout);
+  // A host that shows the one from before again makes no new window: that one takes the address
+  // (the Win32 host does so; mutter left its own request for the focus unanswered).
+  if (!window && !before.empty()) window = control.findWindow(kNewMailTitle);
+  // Shown is not focused: mutter hands a new window the focus some milliseconds after it manages
+  // it, and keys typed meanwhile land in the window that still has it. The address goes only
+  // into the window it is meant for.
+  if (window && !control.activateWindow(*window)) return fail(kHostNotInFront);
   KOROBO_TRY(host.typeText(address));
   KOROBO_TRY(host.sendKeyString(kNextFieldKeys));
   return window;

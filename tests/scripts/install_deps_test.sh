@@ -33,7 +33,7 @@ for purpose in install demo; do
   checked=$((checked + 1))
 done
 # The test list itself has them (else the pattern above would prove nothing).
-for tool in fcitx5 ibus openbox wine g++-mingw-w64-x86-64 qemu-system-x86; do
+for tool in fcitx5 ibus openbox mutter wine g++-mingw-w64-x86-64 qemu-system-x86; do
   bash "$deps" --list test | grep -qx -- "$tool" || fail "the tests no longer install $tool"
   grep -Eqx "$forbidden" <<<"$tool" || grep -Fqx "$tool" <<<"$window_managers" ||
     fail "$tool is not recognised as a test tool"

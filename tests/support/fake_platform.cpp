@@ -62,7 +62,13 @@ Result<WindowId> FakeHostControl::activate(const QString& titlePrefix) {
   log_.append(QStringLiteral("activate ") + titlePrefix);
   if (!hostRunning) return fail(QStringLiteral("no window"));
   spend(takes.focus);
+  if (!focusArrives) return fail(QStringLiteral("no focus"));
   return hostWindow;
+}
+
+bool FakeHostControl::activateWindow(WindowId window) {
+  log_.append(QStringLiteral("focus %1").arg(window));
+  return windowFocusArrives;
 }
 
 std::optional<QString> FakeHostControl::takeStartFailure() {

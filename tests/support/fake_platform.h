@@ -28,6 +28,7 @@ class FakeHostControl : public HostControl {
 
   Result<> start(const std::filesystem::path& executable) override;  // "start <file name>"
   Result<WindowId> activate(const QString& titlePrefix) override;    // "activate <prefix>"
+  bool activateWindow(WindowId window) override;                     // "focus <id>"
   std::optional<QString> takeStartFailure() override;                // not logged
   bool sendKeysToOwnWindow(const KeySequence& keys) override;        // as sendKeys, if ownFocus
   bool hostGone(const QString& titlePrefix) override;                // not logged
@@ -64,6 +65,10 @@ class FakeHostControl : public HostControl {
   bool startFails = false;
   QString startError = QStringLiteral("start failed");  // why, when startFails
   bool hostRunning = true;                              // activate fails when false
+  // Whether the focus follows activate (weston's window manager ignores the requests): the
+  // window is there, but activate fails.
+  bool focusArrives = true;
+  bool windowFocusArrives = true;  // what activateWindow answers
   // A start stays in flight until settled (a host that is slow to hand over or to come up);
   // otherwise it has settled at once.
   bool startsStayInFlight = false;

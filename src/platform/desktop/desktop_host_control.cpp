@@ -203,12 +203,34 @@ Result<WindowId> DesktopHostControl::activate(const QString& titlePrefix) {
   if (!connection_->isOpen()) return fail(QStringLiteral("画面に接続できません"));
   const auto window = windowByTitle(titlePrefix);
   if (!window) return fail(QStringLiteral("「%1」のウィンドウが見つかりません").arg(titlePrefix));
-  if (!connection_->activate(window->window, kActivationTimeout))
+  if (!connection_->activate(window->window, kActivationTimeout, activationTime()))
     return fail(QStringLiteral("「%1」のウィンドウを前面にできませんでした")
                     .arg(QString::fromStdString(window->title)));
   if (const auto pid = connection_->windowPid(window->window); pid && *pid > 0)
     activatedOwner_ = ProcessWatch(static_cast<pid_t>(*pid), ProcessWatch::open(*pid));
   return window->window;
+}
+
+bool DesktopHostControl::activateWindow(WindowId window) {
+  return connection_->isOpen() &&
+         connection_->activate(window, kActivationTimeout, activationTime());
+}
+
+unsigned long DesktopHostControl::activationTime() {
+  // The server's time now: the request acts on the user's command, which is still running.
+  // mutter ignores a request older than the last user input it saw on any window, and a host
+  // stamps its own requests with times later than the click (its new window asked for the
+  // focus with the time of the keys we typed): the click's time was refused there.
+  if (const auto now = connection_->serverTime()) return *now;
+  // Else the user's last click or key in a window of ours.
+  unsigned long latest = 0;
+  for (const auto& w : connection_->topLevels()) {
+    if (connection_->windowPid(w.window) != static_cast<long>(::getpid())) continue;
+    if (const auto time = connection_->userTime(w.window);
+        time && (latest == 0 || xlib::timeIsLater(*time, latest)))
+      latest = *time;
+  }
+  return latest;
 }
 
 Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {

@@ -26,6 +26,7 @@ class DesktopHostControl : public HostControl {
   void settleStarts(std::chrono::milliseconds timeout) override;
   bool waitForWindow(const QString& titlePrefix, std::chrono::milliseconds timeout) override;
   Result<WindowId> activate(const QString& titlePrefix) override;
+  bool activateWindow(WindowId window) override;
   std::optional<QString> takeStartFailure() override;
   bool sendKeysToOwnWindow(const KeySequence& keys) override;
   bool hostGone(const QString& titlePrefix) override;
@@ -52,6 +53,9 @@ class DesktopHostControl : public HostControl {
   bool focusIsOurs();
   // The window activate(titlePrefix) takes: the exact title first, else the first it begins.
   std::optional<xlib::TopLevel> windowByTitle(const QString& titlePrefix);
+  // The X server time an activation request carries: the server's time now, else the user's
+  // last key or click in one of our windows; 0 when neither is known.
+  unsigned long activationTime();
   // Forgets starts that have ended (keeping why one ended in an error before it showed a
   // window); marks those that show a window of their own as settled.
   void updateStarts();

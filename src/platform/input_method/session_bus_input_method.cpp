@@ -1,11 +1,16 @@
 #include "platform/input_method/session_bus_input_method.h"
 
+#include "platform/input_method/xim_servers.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace korobo {
 
@@ -29,11 +34,28 @@ constexpr Service kServices[] = {
 // An input method that does not answer at once is left alone rather than waited on.
 constexpr int kTimeoutMs = 500;
 
-const Service* running() {
+bool registered(const Service& s) {
   QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || !bus.interface()) return nullptr;
+  return bus.isConnected() && bus.interface() &&
+         bus.interface()->isServiceRegistered(QString::fromLatin1(s.name));
+}
+
+const Service* running() {
   for (const Service& s : kServices)
-    if (bus.interface()->isServiceRegistered(QString::fromLatin1(s.name))) return &s;
+    if (registered(s)) return &s;
+  return nullptr;
+}
+
+const Service* serviceOf(InputMethodKind kind) {
+  switch (kind) {
+    case InputMethodKind::Fcitx5:
+      return &kServices[0];
+    case InputMethodKind::Fcitx4:
+      return &kServices[1];
+    case InputMethodKind::IBus:
+    case InputMethodKind::None:
+      break;
+  }
   return nullptr;
 }
 
@@ -52,14 +74,37 @@ void syncInputMethod(std::chrono::milliseconds timeout) {
     (void)call(*s, s->state, static_cast<int>(std::min<long long>(timeout.count(), kTimeoutMs)));
 }
 
+std::optional<std::string> SessionBusInputMethod::focusedModifiers() {
+  if (const auto focused = x_.focusedClient())
+    if (const auto pid = x_.windowPid(focused->window); pid && *pid > 0) {
+      std::ifstream file("/proc/" + std::to_string(*pid) + "/environ", std::ios::binary);
+      const std::string environ{std::istreambuf_iterator<char>(file), {}};
+      // Unreadable (another user's process, or gone): as Korobo would have started it.
+      if (file.is_open() && !environ.empty()) return modifiersInEnvironment(environ);
+    }
+  if (const char* own = std::getenv("XMODIFIERS")) return std::string(own);
+  return std::nullopt;
+}
+
+InputMethodKind SessionBusInputMethod::chosen(std::optional<IBusBus>& ibus) {
+  // ibus is asked for only when it is the one: its connection costs more than a name lookup.
+  const InputMethodsRunning found{registered(kServices[0]), registered(kServices[1]), true};
+  const InputMethodKind kind =
+      chooseInputMethod(focusedModifiers(), xlib::ximServerNames(x_), found);
+  if (kind != InputMethodKind::IBus) return kind;
+  ibus = IBusBus::connect();
+  return ibus ? kind : InputMethodKind::None;
+}
+
 std::optional<bool> SessionBusInputMethod::isOn() {
-  if (const Service* s = running()) {
+  std::optional<IBusBus> ibus;
+  const InputMethodKind kind = chosen(ibus);
+  if (const Service* s = serviceOf(kind)) {
     const QDBusReply<int> state = call(*s, s->state);
     // 0: no focused input context, 1: off, 2: on.
     if (!state.isValid() || state.value() == 0) return std::nullopt;
     return state.value() == 2;
   }
-  auto ibus = IBusBus::connect();
   if (!ibus) return std::nullopt;
   const auto engine = ibus->globalEngine();
   if (!engine) return std::nullopt;
@@ -69,9 +114,10 @@ std::optional<bool> SessionBusInputMethod::isOn() {
 }
 
 bool SessionBusInputMethod::setOn(bool on) {
-  if (const Service* s = running())
+  std::optional<IBusBus> ibus;
+  const InputMethodKind kind = chosen(ibus);
+  if (const Service* s = serviceOf(kind))
     return call(*s, on ? s->activate : s->deactivate).type() == QDBusMessage::ReplyMessage;
-  auto ibus = IBusBus::connect();
   return ibus && setIBusOn(*ibus, on);
 }
 

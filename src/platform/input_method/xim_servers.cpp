@@ -9,20 +9,49 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace korobo::xlib {
 
-XimServers::XimServers(Connection& x) : x_(x) {
-  Display* d = x_.display();
-  if (!d) return;
+namespace {
+
+// The atoms of the servers listed that still have an owner.
+std::vector<unsigned long> ownedServers(Connection& x) {
+  std::vector<unsigned long> servers;
+  Display* d = x.display();
+  if (!d) return servers;
   // XIM servers list themselves in the root window's XIM_SERVERS (atoms "@server=<name>").
-  const auto listed = x_.property(x_.root(), x_.atom("XIM_SERVERS"), XA_ATOM, 64);
+  const auto listed = x.property(x.root(), x.atom("XIM_SERVERS"), XA_ATOM, 64);
   ErrorTrap trap(d);
   if (listed)
     for (const long atom : listed->items32)
       // A server that has gone leaves its name behind.
       if (atom != None && XGetSelectionOwner(d, static_cast<Atom>(atom)) != None)
-        servers_.push_back(static_cast<unsigned long>(atom));
+        servers.push_back(static_cast<unsigned long>(atom));
+  if (trap.failed()) servers.clear();
+  return servers;
+}
+
+}  // namespace
+
+std::vector<std::string> ximServerNames(Connection& x) {
+  std::vector<std::string> names;
+  const std::string_view prefix = "@server=";
+  for (const unsigned long atom : ownedServers(x)) {
+    ErrorTrap trap(x.display());
+    char* name = XGetAtomName(x.display(), static_cast<Atom>(atom));
+    if (!name) continue;
+    std::string_view text(name);
+    if (text.starts_with(prefix)) names.emplace_back(text.substr(prefix.size()));
+    XFree(name);
+  }
+  return names;
+}
+
+XimServers::XimServers(Connection& x) : x_(x), servers_(ownedServers(x)) {
+  Display* d = x_.display();
+  if (!d) return;
+  ErrorTrap trap(d);
   if (!servers_.empty())
     window_ = XCreateWindow(d, x_.root(), -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
                             CopyFromParent, 0, nullptr);

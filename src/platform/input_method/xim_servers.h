@@ -4,11 +4,16 @@
 // loops. Plain C++, no Qt.
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace korobo::xlib {
 
 class Connection;
+
+// The names of the XIM servers the root window lists ("@server=fcitx" is "fcitx") whose
+// selection still has an owner, in the list's order.
+std::vector<std::string> ximServerNames(Connection& x);
 
 class XimServers {
  public:

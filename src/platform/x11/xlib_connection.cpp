@@ -226,7 +226,7 @@ bool Connection::focusIsOn(XWindow window) {
   return false;
 }
 
-bool Connection::activate(XWindow window, std::chrono::milliseconds timeout) {
+bool Connection::activate(XWindow window, std::chrono::milliseconds timeout, unsigned long time) {
   if (!display_) return false;
   {
     ErrorTrap trap(display_);
@@ -237,7 +237,8 @@ bool Connection::activate(XWindow window, std::chrono::milliseconds timeout) {
       event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
       event.xclient.format = 32;
       event.xclient.data.l[0] = kSourcePager;
-      event.xclient.data.l[1] = CurrentTime;
+      // mutter takes 0 for a buggy client's, and ignores a time before the last user input.
+      event.xclient.data.l[1] = static_cast<long>(time);
       event.xclient.data.l[2] = 0;
       XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     } else {
@@ -261,6 +262,43 @@ void Connection::waiting() {
   if (now < nextTick_) return;
   nextTick_ = now + std::chrono::milliseconds(500);
   waitTick_();
+}
+
+std::optional<unsigned long> Connection::userTime(XWindow window) {
+  if (!display_) return std::nullopt;
+  // Where the window manager supports it, Qt keeps the time on a window of its own.
+  XWindow holder = window;
+  if (const auto named = cardinalProperty(window, atom("_NET_WM_USER_TIME_WINDOW"), XA_WINDOW);
+      named && *named != 0)
+    holder = static_cast<XWindow>(*named);
+  const auto time = cardinalProperty(holder, atom("_NET_WM_USER_TIME"), XA_CARDINAL);
+  // 0 says the window is not to be activated at all, not when.
+  if (!time || *time == 0) return std::nullopt;
+  return static_cast<unsigned long>(*time) & 0xffffffffUL;
+}
+
+std::optional<unsigned long> Connection::serverTime() {
+  if (!display_) return std::nullopt;
+  ErrorTrap trap(display_);
+  if (!timeWindow_) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    timeWindow_ = XCreateWindow(display_, root_, -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                CopyFromParent, CWEventMask, &attributes);
+  }
+  const Atom name = atom("KOROBO_SERVER_TIME");
+  // Appending nothing changes nothing but still tells the time.
+  XChangeProperty(display_, timeWindow_, name, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XFlush(display_);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(1000);
+  for (;;) {
+    XEvent event;
+    while (XCheckTypedWindowEvent(display_, timeWindow_, PropertyNotify, &event))
+      if (event.xproperty.atom == name) return event.xproperty.time;
+    if (trap.failedSoFar() || Clock::now() >= deadline) return std::nullopt;
+    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+    ::poll(&fd, 1, millisecondsLeft(deadline));
+  }
 }
 
 std::optional<Connection::Client> Connection::focusedClient() {

@@ -47,8 +47,9 @@ class Connection {
   bool windowManagerSupports(const char* atomName);
   bool windowManagerRunning();
 
-  // Asks for the focus and waits until it is on the window or one of its children.
-  bool activate(XWindow window, std::chrono::milliseconds timeout);
+  // Asks for the focus and waits until it is on the window or one of its children. The window
+  // manager is told the X server time of the request (0: none known).
+  bool activate(XWindow window, std::chrono::milliseconds timeout, unsigned long time = 0);
   bool focusIsOn(XWindow window);
 
   struct Client {
@@ -75,6 +76,12 @@ class Connection {
   std::optional<Layout> activeLayout();
   // The process that owns the window, as it announces itself (_NET_WM_PID).
   std::optional<long> windowPid(XWindow window);
+  // The X server time of the user's last key or click in the window (_NET_WM_USER_TIME, on the
+  // window its _NET_WM_USER_TIME_WINDOW names if it has one); nothing when it has none.
+  std::optional<unsigned long> userTime(XWindow window);
+  // The X server's time now, from a property change of a window of ours; nothing when the
+  // server does not answer in time.
+  std::optional<unsigned long> serverTime();
   // A _NET_WM_PING round trip: true once answered, or once the window went away.
   bool pingAndWait(XWindow window, std::chrono::milliseconds timeout);
 
@@ -112,6 +119,12 @@ class Connection {
   std::optional<bool> xtest_;
   std::function<void()> waitTick_;
   std::chrono::steady_clock::time_point nextTick_{};
+  XWindow timeWindow_ = 0;  // never shown; its property changes tell the server time
 };
+
+// Whether X server time a is later than b; the times wrap every 49.7 days.
+inline bool timeIsLater(unsigned long a, unsigned long b) {
+  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)) > 0;
+}
 
 }  // namespace korobo::xlib

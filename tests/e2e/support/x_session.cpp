@@ -1,6 +1,7 @@
 #include "x_session.h"
 
 #include "process_control.h"
+#include "session_bus.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -45,7 +46,7 @@ bool windowManagerAnnounced(Display* display) {
 
 }  // namespace
 
-XSession::XSession(bool windowManager) {
+XSession::XSession(WindowManager windowManager) {
   oldDisplay_ = environmentValue("DISPLAY");
   oldRuntimeDir_ = environmentValue("XDG_RUNTIME_DIR");
   char pattern[] = "/tmp/korobo-e2e-runtime-XXXXXX";
@@ -55,11 +56,12 @@ XSession::XSession(bool windowManager) {
   }
   if (!startServer()) return;
   ::setenv("DISPLAY", display_.c_str(), 1);
-  if (windowManager) startWindowManager();
+  if (windowManager != WindowManager::Absent) startWindowManager(windowManager);
 }
 
 XSession::~XSession() {
   if (windowManager_ > 0) endProcess(windowManager_);
+  bus_.reset();
   if (server_ > 0) endProcess(server_);
   restoreEnvironment("DISPLAY", oldDisplay_);
   restoreEnvironment("XDG_RUNTIME_DIR", oldRuntimeDir_);
@@ -102,8 +104,18 @@ bool XSession::startServer() {
   return true;
 }
 
-bool XSession::startWindowManager() {
-  windowManager_ = spawnProcess({"/usr/bin/openbox", "--sm-disable"});
+bool XSession::startWindowManager(WindowManager which) {
+  const char* name = which == WindowManager::Mutter ? "mutter" : "openbox";
+  if (which == WindowManager::Mutter) {
+    bus_ = std::make_unique<SessionBus>();
+    if (!bus_->ok()) {
+      error_ = "no session bus for mutter";
+      return false;
+    }
+    windowManager_ = spawnProcess({"/usr/bin/mutter", "--x11", "--replace", "--sm-disable"});
+  } else {
+    windowManager_ = spawnProcess({"/usr/bin/openbox", "--sm-disable"});
+  }
   Display* display = XOpenDisplay(display_.c_str());
   if (!display) {
     error_ = "cannot open " + display_;
@@ -117,7 +129,7 @@ bool XSession::startWindowManager() {
   XSync(display, False);
   XSetErrorHandler(previous);
   XCloseDisplay(display);
-  if (!up) error_ = "openbox did not start";
+  if (!up) error_ = std::string(name) + " did not start";
   return up;
 }
 

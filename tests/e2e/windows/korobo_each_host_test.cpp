@@ -125,6 +125,30 @@ void KoroboTest::typesExactlyOn(const UsersKeyboard& keyboard) {
   EXPECT_EQ(t.input.pressedKeys(), std::vector<int>{});
 }
 
+void KoroboTest::mailsTenTimes() {
+  const QByteArray address = everyPrintableAscii();
+  folder.write(
+      kFriendsBookName,
+      writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                  "taro@example.jp", 300),
+                 test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"), address, 12),
+                 test::bookRecord(0, QString(), QStringLiteral("じろう"), "jiro@example.jp", 0)}));
+  const auto main = startKorobo();
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
+  const QString expected = QStringLiteral("mail-window address=") + QString::fromLatin1(address);
+  for (int i = 1; i <= 10; ++i) {
+    ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
+    ASSERT_TRUE(waitUntil([&] {
+      return folder.hostLog().filter(QStringLiteral("mail-window address=")).size() >= i;
+    })) << "Return "
+        << i << "\n"
+        << folder.hostLog().join(u'\n').toStdString();
+  }
+  const QStringList mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
+  EXPECT_EQ(mailed, QStringList(10, expected));
+}
+
 namespace {
 
 // Run as the ordinary user the program's users are, korobo and the host alike.
@@ -263,28 +287,16 @@ TEST_P(KoroboWithAnInputMethod, TheCompactDoubleClickSwitchesItOnInTheNewMailWin
   EXPECT_TRUE(waitUntil([&] { return im.state() == 2; }));
 }
 
-TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) {
-  const QByteArray address = everyPrintableAscii();
-  folder.write(
-      kFriendsBookName,
-      writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                  "taro@example.jp", 300),
-                 test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"), address, 12),
-                 test::bookRecord(0, QString(), QStringLiteral("じろう"), "jiro@example.jp", 0)}));
-  const auto main = startKorobo();
-  ASSERT_TRUE(main);
-  ASSERT_TRUE(click(*main, kSecondFriend, kMainWidth));
-  const QString expected = QStringLiteral("mail-window address=") + QString::fromLatin1(address);
-  for (int i = 1; i <= 10; ++i) {
-    ASSERT_TRUE(typeInto(QString::fromStdString(kMainTitle), QStringLiteral("~")));
-    ASSERT_TRUE(waitUntil([&] {
-      return folder.hostLog().filter(QStringLiteral("mail-window address=")).size() >= i;
-    })) << "Return "
-        << i;
-  }
-  const QStringList mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
-  EXPECT_EQ(mailed, QStringList(10, expected));
-}
+TEST_P(KoroboOnEachHost, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) { mailsTenTimes(); }
+
+// GNOME's mutter as the X11 window manager: it hands the new-mail window the focus some
+// milliseconds after it manages it, so the address waits for that focus.
+class KoroboUnderMutter : public KoroboTest, public ::testing::WithParamInterface<HostKind> {
+ protected:
+  KoroboUnderMutter() : KoroboTest(GetParam(), false, WindowManager::Mutter) {}
+};
+
+TEST_P(KoroboUnderMutter, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) { mailsTenTimes(); }
 
 TEST_P(KoroboOnEachHost, ACharacterNoKeyCarriesArrivesThroughASpareKey) {
   // Bytes A1-DF of an address are half-width katakana: no key of a US keymap carries them, so
@@ -559,6 +571,7 @@ INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKi
                          hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnTheUsersKeyboard, ::testing::Values(HostKind::Qt),
                          hostKindName);
+INSTANTIATE_TEST_SUITE_P(Host, KoroboUnderMutter, ::testing::Values(HostKind::Qt), hostKindName);
 #endif
 
 }  // namespace

@@ -50,9 +50,10 @@ std::string hostKindName(const ::testing::TestParamInfo<HostKind>& info) {
   return "Unknown";
 }
 
-KoroboTest::KoroboTest(HostKind host, bool asOrdinaryUser)
+KoroboTest::KoroboTest(HostKind host, bool asOrdinaryUser, WindowManager windowManager)
     : hostKind(host),
       user(asOrdinaryUser ? ordinaryUser() : std::nullopt),
+      session(windowManager),
       ownPrefix(host == HostKind::Win32NewPrefix ? newColdPrefix(user) : nullptr),
       prefix(host == HostKind::Win32        ? sharedPrefix(user)
              : ownPrefix && ownPrefix->ok() ? ownPrefix.get()

@@ -42,7 +42,8 @@ class KoroboTest : public ::testing::Test {
  protected:
   // With asOrdinaryUser, korobo and the hosts run as an ordinary user (when this process is root:
   // "nobody"), in a prefix of that user's under Wine.
-  explicit KoroboTest(HostKind host = HostKind::Qt, bool asOrdinaryUser = false);
+  explicit KoroboTest(HostKind host = HostKind::Qt, bool asOrdinaryUser = false,
+                      WindowManager windowManager = WindowManager::Openbox);
   ~KoroboTest() override;
   void SetUp() override;
 
@@ -73,6 +74,10 @@ class KoroboTest : public ::testing::Test {
   // Return on a friend with every printable ASCII character and the five remote buttons, on
   // this keyboard: exact, the lock as it was, no key left pressed.
   void typesExactlyOn(const UsersKeyboard& keyboard);
+
+  // Return ten times on a friend whose address holds every printable ASCII character: ten mails,
+  // each with the whole address.
+  void mailsTenTimes();
 
   // Starts the host the way a user would from the desktop, not through korobo (as the ordinary
   // user when there is one), in the desktop's locale when one is given (LANG and LC_ALL); it is

@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, ReturnInTheListMailsTheSelectedFriend) {
   EXPECT_EQ(fake.log,
             (QStringList{QStringLiteral("start Mimitto20.EXE"), QStringLiteral("keys %{DOWN}"),
                          QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
-                         QStringLiteral("await メールを書く"),
+                         QStringLiteral("await メールを書く"), QStringLiteral("focus 50"),
                          QStringLiteral("text hanako@example.jp"), QStringLiteral("keys {TAB}")}));
 }
 

@@ -132,7 +132,7 @@ TEST_F(SmallFormTest, DoubleClickTypesTheAddressAndOpensTheInputMethod) {
   small->show();
   QTest::mouseDClick(list.view()->viewport(), Qt::LeftButton, {}, list.rowRect(2).center());
   EXPECT_EQ(fake.log, (QStringList{QStringLiteral("activate Mimi"), QStringLiteral("keys %(FN)"),
-                                   QStringLiteral("await メールを書く"),
+                                   QStringLiteral("await メールを書く"), QStringLiteral("focus 50"),
                                    QStringLiteral("text jiro@example.jp"),
                                    QStringLiteral("keys {TAB}"), QStringLiteral("ime 50")}));
 }
@@ -150,10 +150,13 @@ TEST_F(SmallFormTest, DoubleClickAnywhereOnTheListMailsTheSelectedFriendOnce) {
   ASSERT_LT(empty.y(), list.view()->viewport()->height());
   ASSERT_EQ(list.view()->indexAt(empty).row(), -1);
   const QPoint onItem = list.rowRect(1).center();
-  const QStringList mailHanako = {
-      QStringLiteral("activate Mimi"),      QStringLiteral("keys %(FN)"),
-      QStringLiteral("await メールを書く"), QStringLiteral("text hanako@example.jp"),
-      QStringLiteral("keys {TAB}"),         QStringLiteral("ime 50")};
+  const QStringList mailHanako = {QStringLiteral("activate Mimi"),
+                                  QStringLiteral("keys %(FN)"),
+                                  QStringLiteral("await メールを書く"),
+                                  QStringLiteral("focus 50"),
+                                  QStringLiteral("text hanako@example.jp"),
+                                  QStringLiteral("keys {TAB}"),
+                                  QStringLiteral("ime 50")};
   for (const QPoint& at : {empty, onItem}) {
     SCOPED_TRACE(at.y());
     fake.log.clear();

@@ -44,6 +44,7 @@ TEST(HostCommands, EachFailingStepEndsTheCommandWithItsText) {
     bool startFails, hostRunning, sendFails;
     QStringList log;
     QString message;
+    bool focusArrives = true;
   } cases[] = {
       {"start",
        true,
@@ -57,6 +58,14 @@ TEST(HostCommands, EachFailingStepEndsTheCommandWithItsText) {
        false,
        {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs},
        kHostWindowMissing},
+      // A window manager that ignores the request (weston): the window is there all the same.
+      {"activation ignored",
+       false,
+       true,
+       false,
+       {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs},
+       kHostNotInFront,
+       false},
       // Our own window's keys are posted to it, which cannot fail.
       {"send",
        false,
@@ -71,6 +80,7 @@ TEST(HostCommands, EachFailingStepEndsTheCommandWithItsText) {
     fp.host.startFails = c.startFails;
     fp.host.hostRunning = c.hostRunning;
     fp.host.sendFails = c.sendFails;
+    fp.host.focusArrives = c.focusArrives;
     HostCommands host(fp.platform);
     auto r = host.runHostCommand(u"^9");
     ASSERT_FALSE(r) << c.what;

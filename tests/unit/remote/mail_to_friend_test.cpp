@@ -14,17 +14,35 @@ const QString kAddress = u"taro@example.jp"_qs;
 
 }  // namespace
 
-TEST(MailToFriend, ReturnKeySequenceAwaitsTheNewMailWindowBeforeTheAddress) {
+TEST(MailToFriend, ReturnKeySequenceAwaitsTheNewMailWindowAndItsFocusBeforeTheAddress) {
   // A new-mail window that never shows (another host version) only delays the address.
   for (const bool windowComes : {true, false}) {
     FakePlatform fp;
     fp.host.titledWindowComes = windowComes;
     HostCommands host(fp.platform);
     mailToSelectedFriend(host, kAddress);
-    EXPECT_EQ(fp.log, QStringList({u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs,
-                                   u"activate Mimi"_qs, u"keys %(FN)"_qs, u"await メールを書く"_qs,
-                                   u"text taro@example.jp"_qs, u"keys {TAB}"_qs}))
-        << windowComes;
+    QStringList expected = {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
+                            u"keys %(FN)"_qs, u"await メールを書く"_qs};
+    if (windowComes) expected << u"focus 50"_qs;
+    expected << u"text taro@example.jp"_qs << u"keys {TAB}"_qs;
+    EXPECT_EQ(fp.log, expected) << windowComes;
+  }
+}
+
+// Shown is not focused (mutter focuses a new window some milliseconds after managing it): an
+// address is never typed into a window that did not get the focus, whichever that is.
+TEST(MailToFriend, NoAddressIsTypedWhenTheNewMailWindowDoesNotGetTheFocus) {
+  for (auto run : {&mailToSelectedFriend, &mailToSelectedFriendWithInputMethod}) {
+    FakePlatform fp;
+    fp.host.windowFocusArrives = false;
+    fp.inputMethod.on = true;
+    HostCommands host(fp.platform);
+    run(host, kAddress);
+    const qsizetype await = fp.log.indexOf(u"await メールを書く"_qs);
+    ASSERT_GE(await, 0);
+    EXPECT_EQ(
+        fp.log.mid(await + 1),
+        QStringList({u"focus 50"_qs, u"notify Mimittoのウィンドウを前面にできませんでした"_qs}));
   }
 }
 
@@ -33,32 +51,49 @@ TEST(MailToFriend, DoubleClickSequenceOpensTheInputMethodForTheNewMailWindow) {
   HostCommands host(fp.platform);
   mailToSelectedFriendWithInputMethod(host, kAddress);
   EXPECT_EQ(fp.log, QStringList({u"activate Mimi"_qs, u"keys %(FN)"_qs, u"await メールを書く"_qs,
-                                 u"text taro@example.jp"_qs, u"keys {TAB}"_qs, u"ime 50"_qs}));
+                                 u"focus 50"_qs, u"text taro@example.jp"_qs, u"keys {TAB}"_qs,
+                                 u"ime 50"_qs}));
 
-  // No new window came: the one of that title there is, or none.
+  // No new window came: the one of that title shown again gets the focus, the address and the
+  // input method; without one, the address goes as it would have, and nothing is switched on.
   for (const bool oldOne : {true, false}) {
     FakePlatform noWindow;
     noWindow.host.titledWindowComes = false;
     if (oldOne) noWindow.host.windows.insert(u"メールを書く"_qs, 42);
     HostCommands host2(noWindow.platform);
     mailToSelectedFriendWithInputMethod(host2, kAddress);
-    EXPECT_EQ(noWindow.log.mid(5),
-              QStringList({u"find メールを書く"_qs, oldOne ? u"ime 42"_qs : u"ime none"_qs}));
+    const QStringList expected =
+        oldOne ? QStringList({u"await メールを書く besides 42 for 1000"_qs, u"find メールを書く"_qs,
+                              u"focus 42"_qs, u"text taro@example.jp"_qs, u"keys {TAB}"_qs,
+                              u"ime 42"_qs})
+               : QStringList({u"await メールを書く"_qs, u"text taro@example.jp"_qs,
+                              u"keys {TAB}"_qs, u"find メールを書く"_qs, u"ime none"_qs});
+    EXPECT_EQ(noWindow.log.mid(2), expected) << oldOne;
   }
 }
 
 // A new-mail window left open from before is not the one the keys open: the address waits for
-// a window that was not there, and not long, as the host may show the old one again instead.
+// a window that was not there, and not long, as the host may show the old one again instead;
+// then the old one is given the focus before the address (the Win32 host shows it again, and
+// mutter did not give it the focus the host asked for).
 TEST(MailToFriend, AWindowLeftOpenFromBeforeIsNotTheNewOne) {
   for (auto run : {&mailToSelectedFriend, &mailToSelectedFriendWithInputMethod}) {
-    FakePlatform fp;
-    fp.host.windows.insert(u"メールを書く"_qs, 42);
-    HostCommands host(fp.platform);
-    run(host, kAddress);
-    const qsizetype keys = fp.log.indexOf(u"keys %(FN)"_qs);
-    ASSERT_GE(keys, 0);
-    EXPECT_EQ(fp.log.value(keys + 1), u"await メールを書く besides 42 for 1000"_qs);
-    EXPECT_EQ(fp.log.value(keys + 2), u"text taro@example.jp"_qs);
+    for (const bool newOneComes : {true, false}) {
+      FakePlatform fp;
+      fp.host.windows.insert(u"メールを書く"_qs, 42);
+      fp.host.titledWindowComes = newOneComes;
+      HostCommands host(fp.platform);
+      run(host, kAddress);
+      const qsizetype keys = fp.log.indexOf(u"keys %(FN)"_qs);
+      ASSERT_GE(keys, 0);
+      QStringList expected = {u"await メールを書く besides 42 for 1000"_qs};
+      if (newOneComes)
+        expected << u"focus 50"_qs;
+      else
+        expected << u"find メールを書く"_qs << u"focus 42"_qs;
+      expected << u"text taro@example.jp"_qs;
+      EXPECT_EQ(fp.log.mid(keys + 1, expected.size()), expected) << newOneComes;
+    }
   }
 }
 
@@ -96,6 +131,7 @@ TEST(MailToFriend, FailedStepIsToldAndNothingMoreIsTyped) {
     void (*run)(HostCommands&, const std::optional<QString>&);
     bool startFails, hostRunning, sendFails;
     QStringList log;
+    bool focusArrives = true;
   } cases[] = {
       {"A start",
        &mailToSelectedFriend,
@@ -116,6 +152,22 @@ TEST(MailToFriend, FailedStepIsToldAndNothingMoreIsTyped) {
        false,
        false,
        {u"activate Mimi"_qs, u"notify Mimittoのウィンドウが見つかりません"_qs}},
+      // The host is there, but the window manager ignored the request (weston).
+      {"A activation ignored",
+       &mailToSelectedFriend,
+       false,
+       true,
+       false,
+       {u"start Mimitto20.EXE"_qs, u"keys %{DOWN}"_qs, u"activate Mimi"_qs,
+        u"notify Mimittoのウィンドウを前面にできませんでした"_qs},
+       false},
+      {"B activation ignored",
+       &mailToSelectedFriendWithInputMethod,
+       false,
+       true,
+       false,
+       {u"activate Mimi"_qs, u"notify Mimittoのウィンドウを前面にできませんでした"_qs},
+       false},
       {"B keys",
        &mailToSelectedFriendWithInputMethod,
        false,
@@ -128,6 +180,7 @@ TEST(MailToFriend, FailedStepIsToldAndNothingMoreIsTyped) {
     fp.host.startFails = c.startFails;
     fp.host.hostRunning = c.hostRunning;
     fp.host.sendFails = c.sendFails;
+    fp.host.focusArrives = c.focusArrives;
     HostCommands host(fp.platform);
     c.run(host, kAddress);
     EXPECT_EQ(fp.log, c.log) << c.what;
