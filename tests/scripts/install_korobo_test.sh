@@ -100,6 +100,7 @@ for name in 'Program Files (x86)/Mimitto2001' 'ミミット' '100% Mimitto' "Mim
   'Mimi$HOME' '-Mimitto' 'back\slash'; do
   folder="$work/hosts/$name"
   mkdir -p "$folder"
+  printf 'MZ' >"$folder/Mimitto20.EXE"
   bash "$root/scripts/install-korobo.sh" install "$folder" "$standin_build" >/dev/null ||
     fail "$name: install failed"
   entry="$XDG_DATA_HOME/applications/korobo-$(printf '%s' "$folder" | sha1sum | cut -c1-10).desktop"
