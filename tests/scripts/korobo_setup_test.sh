@@ -253,6 +253,29 @@ chmod 755 "$readonly_host"
 rm -rf "$HOME" "$readonly_host"
 passed=$((passed + 1))
 
+# A write that fails (here: a folder where the file is written before it is renamed into place)
+# is reported, leaves nothing behind that needs the failed file, and --remove then takes the
+# rest away: the note fails before the link is made, the entry after it.
+export HOME="$work/home-faults"
+name=korobo-$(printf '%s' "$host" | sha1sum | cut -c1-10)
+for fault in "$HOME/.local/share/korobo/setup/$name.new" "$HOME/.local/share/applications/$name.desktop.new"; do
+  mkdir -p "$(dirname "$fault")"
+  before=$(snapshot)
+  mkdir "$fault"
+  out=$("$setup" "$host" 2>&1) && fail "set-up succeeded though $fault could not be written"
+  grep -q "could not write" <<<"$out" || fail "a failed write says: $out"
+  [ -e "$(dirname "$fault")/$(basename "$fault" .new)" ] && fail "$fault: the file appeared"
+  if [[ $fault == */setup/* ]]; then
+    [ ! -e "$host/korobo" ] || fail "the link was made though the note was not"
+  fi
+  rmdir "$fault"
+  "$setup" --remove "$host" >/dev/null 2>&1 || [[ $fault == */setup/* ]] ||
+    fail "--remove after a failed entry write failed"
+  diff <(echo "$before") <(snapshot) >&2 || fail "$fault: left something after --remove"
+done
+rm -rf "$HOME"
+passed=$((passed + 1))
+
 # Entries made by 1.1 (no version, no note of the folder): set-up upgrades them, --remove and
 # --remove-all take them away, and a 1.1 entry the user changed is kept. This is 1.1's entry.
 entry_1_1() {
