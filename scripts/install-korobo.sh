@@ -73,7 +73,14 @@ case "$action" in
     # back into %, so a folder with a % in its name hid the entry. env -C starts ./korobo in the
     # folder, so that Korobo is started by a path in it; TryExec hides the entry once the
     # program is gone. Each entry is named after its folder, so that two can be told apart.
-    name=$(string_escape "$(basename -- "$host")")
+    # The Wine prefix's name too when it is not the usual one: two prefixes often hold the host
+    # in folders of the same name.
+    name=$(basename -- "$host")
+    case $host in
+      "$HOME/.wine/drive_c/"*) ;;
+      */drive_c/*) prefix=${host%/drive_c/*} && name="$name・${prefix##*/}" ;;
+    esac
+    name=$(string_escape "$name")
     {
       echo "[Desktop Entry]"
       echo "Type=Application"

@@ -97,7 +97,7 @@ standin_build="$work/run/standin-build"
 mkdir -p "$standin_build/src/shell"
 make_standin "$standin_build/src/shell/korobo"
 for name in 'Program Files (x86)/Mimitto2001' 'ミミット' '100% Mimitto' "Mimi'tto" 'Mimi"tto' \
-  'Mimi$HOME' '-Mimitto' 'back\slash'; do
+  'Mimi$HOME' '-Mimitto' 'back\slash' 'second/drive_c/Mimitto2001'; do
   folder="$work/hosts/$name"
   mkdir -p "$folder"
   printf 'MZ' >"$folder/Mimitto20.EXE"
@@ -105,7 +105,10 @@ for name in 'Program Files (x86)/Mimitto2001' 'ミミット' '100% Mimitto' "Mim
     fail "$name: install failed"
   entry="$XDG_DATA_HOME/applications/korobo-$(printf '%s' "$folder" | sha1sum | cut -c1-10).desktop"
   out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] || fail "$name: desktop-file-validate: $out"
-  grep -qxF "Name[ja]=コロボ（$(basename -- "$name" | sed 's/\\/\\\\/g')）" "$entry" ||
+  # Named after the folder, and after the Wine prefix when it is not the usual one.
+  label=$(basename -- "$name" | sed 's/\\/\\\\/g')
+  [[ $name != */drive_c/* ]] || label="$label・${name%%/*}"
+  grep -qxF "Name[ja]=コロボ（$label）" "$entry" ||
     fail "$name: $(grep '^Name' "$entry")"
   launch "$entry" || fail "$name: gio launch did not start korobo"
   [ "$launched_as" = "$folder"$'\n'./korobo ] || fail "$name: started as: $launched_as"

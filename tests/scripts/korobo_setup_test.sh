@@ -166,6 +166,24 @@ printf '%s\n' "$n" | "$setup" >/dev/null || fail "the menu's set-up failed"
 rm -rf "$HOME" "$work/hosts/elsewhere"
 passed=$((passed + 1))
 
+# Two Wine prefixes holding the host in folders of the same name: the menu items still differ,
+# the one of the usual prefix named after its folder alone.
+export HOME="$work/home-prefixes"
+first="$HOME/.wine/drive_c/Program Files/Mimitto2001"
+second="$HOME/.local/share/wineprefixes/second/drive_c/Program Files/Mimitto2001"
+mkdir -p "$first" "$second"
+printf 'MZ' >"$first/Mimitto20.EXE"
+printf 'MZ' >"$second/Mimitto20.EXE"
+before=$(snapshot)
+for folder_and_name in "$first|コロボ（Mimitto2001）" "$second|コロボ（Mimitto2001・second）"; do
+  entry=$("$setup" "${folder_and_name%|*}" | sed -n 's/^Korobo: set up in .* (menu entry \(.*\))$/\1/p')
+  grep -qxF "Name[ja]=${folder_and_name#*|}" "$entry" || fail "${folder_and_name%|*}: $(grep '^Name' "$entry")"
+done
+"$setup" --remove-all >/dev/null || fail "--remove-all of two prefixes failed"
+diff <(echo "$before") <(snapshot) >&2 || fail "--remove-all of two prefixes left something"
+rm -rf "$HOME"
+passed=$((passed + 1))
+
 # Every kind of folder name: set up (a leading - after --), a valid entry named after its
 # folder, started by gio launch in that folder by a path in it, hidden once the program is
 # gone, and taken away again by --remove or --remove-all. All are set up at once, as hosts in
