@@ -235,6 +235,11 @@ mv "$program.away" "$program"
 "$setup" --remove "$work/hosts/back\\slash" >/dev/null || fail "--remove back\\slash failed"
 "$setup" --remove-all >/dev/null || fail "--remove-all failed"
 diff <(echo "$before") <(snapshot) >&2 || fail "removal left, changed or removed something"
+# A folder whose link and entry the user took away by hand: --remove-all takes the note.
+"$setup" "$host" >/dev/null || fail "set-up failed"
+rm "$host/korobo" "$HOME"/.local/share/applications/korobo-*.desktop
+"$setup" --remove-all >/dev/null || fail "--remove-all of a folder emptied by hand failed"
+diff <(echo "$before") <(snapshot) >&2 || fail "--remove-all of a folder emptied by hand left its note"
 out=$("$setup" --remove-all) || fail "--remove-all with nothing set up failed"
 grep -q "not set up in any folder" <<<"$out" || fail "--remove-all with nothing set up says: $out"
 rm -rf "$HOME"
