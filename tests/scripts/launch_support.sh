@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the set-up tests: a display of the test's own, a stand-in korobo that notes how it
 # was started, and a menu entry started the way GLib-based desktops (GNOME, Xfce, MATE,
 # Cinnamon) start it, with gio launch.
