@@ -21,9 +21,10 @@ say "apt-get install of $(basename "$deb") with its dependencies took $(($(date 
 for tool in wine fcitx5 ibus-daemon openbox; do
   ! command -v "$tool" >/dev/null || fail "the package brought $tool"
 done
-# The stand-in host is a Qt program that also uses Qt's network module; Korobo does not.
-apt-get install -y -qq --no-install-recommends libqt6network6 >>/tmp/apt.log 2>&1 ||
-  fail "the stand-in host's library"
+# The stand-in host is a Qt program that also uses Qt's network module; Korobo does not. gio
+# starts the menu entry as GLib-based desktops do.
+apt-get install -y -qq --no-install-recommends libqt6network6 libglib2.0-bin >>/tmp/apt.log 2>&1 ||
+  fail "the stand-in host's library, or gio"
 
 useradd -m -s /bin/bash user
 home=/home/user host=/home/user/Mimitto2001
@@ -37,11 +38,9 @@ install -d -m 700 -o user -g user /tmp/runtime-user
 as_user korobo-setup "$host"
 [ "$(readlink "$host/korobo")" = /usr/lib/korobo/korobo ] || fail "no link to the package's korobo"
 entry=$(ls $home/.local/share/applications/korobo-*.desktop) || fail "no menu entry"
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
-path_line=$(sed -n 's/^Path=//p' "$entry")
-# The entry quotes the program; this folder's name needs no unescaping.
-program=${exec_line//\"/}
-[ "$program" = "$host/korobo" ] && [ "$path_line" = "$host" ] || fail "menu entry: $exec_line"
+# This folder's name needs no escaping.
+grep -qxF "Exec=env -C \"$host\" ./korobo" "$entry" && grep -qxF "Path=$host" "$entry" &&
+  grep -qxF "TryExec=$host/korobo" "$entry" || fail "menu entry: $(cat "$entry")"
 
 pids=()
 cleanup() {
@@ -62,8 +61,7 @@ for _ in $(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 /tmp/display)"
 
 t0=$(date +%s%N)
-(cd "$path_line" && as_user "$program" >/tmp/korobo.log 2>&1) &
-pids+=($!)
+as_user gio launch "$entry" >/tmp/korobo.log 2>&1 || { cat /tmp/korobo.log >&2; fail "gio launch"; }
 shown() { xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; }
 for _ in $(seq 600); do shown "Korobo Ver1.1" && shown Mimitto2001 && break; sleep 0.1; done
 shown "Korobo Ver1.1" || { cat /tmp/korobo.log >&2; fail "Korobo's window did not show"; }
@@ -75,4 +73,19 @@ say "Korobo's window and the host's showed $((($(date +%s%N) - t0) / 1000000)) m
 cleanup
 as_user korobo-setup --remove "$host" >/dev/null
 [ ! -e "$host/korobo" ] && [ ! -e "$entry" ] || fail "korobo-setup --remove left something"
-say "set up, started from the menu entry's command, removed: passed"
+say "set up, started from its menu entry with gio launch, removed: passed"
+
+# The package removed without korobo-setup --remove-all first: the link dangles and the menu
+# entry hides itself; installed again, --remove-all takes both away and leaves the home as the
+# set-up found it.
+before=$(cd "$home" && find . | LC_ALL=C sort)
+as_user korobo-setup "$host" >/dev/null
+apt-get remove -y -qq korobo >>/tmp/apt.log 2>&1 || fail "apt-get remove korobo"
+[ -L "$host/korobo" ] && [ ! -e "$host/korobo" ] && [ -f "$entry" ] ||
+  fail "after apt-get remove: $(ls -l "$host/korobo" "$entry" 2>&1)"
+! as_user gio launch "$entry" >/dev/null 2>&1 || fail "the menu entry still starts after apt-get remove"
+apt-get install -y -qq --no-install-recommends "$deb" >>/tmp/apt.log 2>&1 || fail "apt-get install again"
+as_user korobo-setup --remove-all >/dev/null || fail "korobo-setup --remove-all"
+[ ! -e "$host/korobo" ] && [ "$(cd "$home" && find . | LC_ALL=C sort)" = "$before" ] ||
+  fail "korobo-setup --remove-all left something"
+say "apt-get remove hid the menu entry; installed again, --remove-all took everything away: passed"

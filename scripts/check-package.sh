@@ -2,9 +2,10 @@
 # make check-package: the Debian package as a user gets it. In a fresh Debian 12 root of its own
 # (debootstrap, cached), apt installs the package alone (no recommended package, so that its own
 # dependencies are shown to be enough); an ordinary user runs korobo-setup on a stand-in host
-# folder (the demo's, with the stand-in host) and starts Korobo by its menu entry's command under
-# Xvfb; the check waits for Korobo's window and the host window Korobo started from that folder,
-# then runs korobo-setup --remove. Everything runs in a mount and process namespace of its own,
+# folder (the demo's, with the stand-in host) and starts Korobo by its menu entry with gio launch
+# under Xvfb; the check waits for Korobo's window and the host window Korobo started from that
+# folder, then runs korobo-setup --remove; set up again, the package is removed (the entry must
+# hide), installed again, and korobo-setup --remove-all must take everything away. Everything runs in a mount and process namespace of its own,
 # so that no mount and no process outlives the check.
 #   check-package.sh <deb build dir> <cache dir>
 set -euo pipefail

@@ -30,6 +30,7 @@ tests=(
   at-spi2-core python3-pyatspi
   clang-format clang libclang-rt-14-dev
   desktop-file-utils lintian appstream
+  libglib2.0-bin  # gio launch: menu entries started as GLib-based desktops start them
 )
 # The Win32 stand-in host (64-bit, and 32-bit for make check-32bit) and Wine for the tests under
 # Wine. Where they cannot be installed the build goes on without the Win32 host and those tests

@@ -27,16 +27,26 @@ refresh_desktop_database() {
   fi
 }
 
-# An Exec argument: quoted, with \ " ` $ escaped inside the quotes and once more as a desktop
-# entry string, and % doubled.
-exec_quote() {
-  printf '"%s"' "$(printf '%s' "$1" |
-    sed -e 's/\\/\\\\\\\\/g' -e 's/"/\\\\"/g' -e 's/`/\\\\`/g' -e 's/\$/\\\\$/g' -e 's/%/%%/g')"
+# A desktop entry string: backslash, newline, tab and carriage return escaped, and a leading
+# space, which readers would drop.
+string_escape() {
+  printf '%s' "$1" | sed -z -e 's/\\/\\\\/g' -e 's/\n/\\n/g' -e 's/\t/\\t/g' -e 's/\r/\\r/g' \
+    -e 's/^ /\\s/'
+}
+# An Exec argument: quoted, with \ " ` $ escaped inside the quotes, % doubled, and then escaped
+# as any string is (readers undo that first).
+exec_arg() {
+  string_escape "\"$(printf '%s' "$1" | sed -z -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g')\""
 }
 
 case "$action" in
   install)
     [ -d "$host" ] || { echo "install-korobo: $host is not a folder" >&2; exit 1; }
+    [ -w "$host" ] && [ -x "$host" ] || {
+      echo "install-korobo: $host に書き込めません（読み取り専用か、ほかのユーザーのフォルダです）。何も変えていません。" >&2
+      echo "install-korobo: cannot write in $host (read-only, or another user's folder). Nothing was changed." >&2
+      exit 1
+    }
     ls "$host" | grep -qix 'mimitto20.exe' ||
       echo "install-korobo: warning: no Mimitto20.EXE in $host" >&2
     case "$build" in /*) ;; *) build="$root/$build" ;; esac
@@ -59,19 +69,33 @@ case "$action" in
     echo "$host/korobo" >>"$manifest.new"
     install -m 0644 "$root/share/korobo.svg" "$icon"
     echo "$icon" >>"$manifest.new"
+    # The folder stays out of Exec's program word: GLib looks that word up before it turns %%
+    # back into %, so a folder with a % in its name hid the entry. env -C starts ./korobo in the
+    # folder, so that Korobo is started by a path in it; TryExec hides the entry once the
+    # program is gone. Each entry is named after its folder, so that two can be told apart.
+    # The Wine prefix's name too when it is not the usual one: two prefixes often hold the host
+    # in folders of the same name.
+    name=$(basename -- "$host")
+    case $host in
+      "$HOME/.wine/drive_c/"*) ;;
+      */drive_c/*) prefix=${host%/drive_c/*} && name="$name・${prefix##*/}" ;;
+    esac
+    name=$(string_escape "$name")
     {
       echo "[Desktop Entry]"
       echo "Type=Application"
-      echo "Name=Korobo"
-      echo "Name[ja]=コロボ"
-      echo "Comment=Mimitto2001 companion"
-      echo "Comment[ja]=Mimitto2001 のお供"
-      echo "Exec=$(exec_quote "$host/korobo")"
-      echo "Path=$host"
+      echo "Name=Korobo ($name)"
+      echo "Name[ja]=コロボ（$name）"
+      echo "Comment=Mimitto2001 companion ($(string_escape "$host"))"
+      echo "Comment[ja]=Mimitto2001 のお供（$(string_escape "$host")）"
+      echo "TryExec=$(string_escape "$host/korobo")"
+      echo "Exec=env -C $(exec_arg "$host") ./korobo"
+      echo "Path=$(string_escape "$host")"
       echo "Icon=$id"
       echo "Terminal=false"
       echo "Categories=Network;Email;"
     } >"$entry.new"
+    sync -- "$entry.new"
     mv -f "$entry.new" "$entry"
     echo "$entry" >>"$manifest.new"
     mv -f "$manifest.new" "$manifest"

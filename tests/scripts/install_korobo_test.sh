@@ -62,7 +62,7 @@ entry=$(ls "$apps"/korobo-*.desktop)
 id=$(basename "$entry" .desktop)
 # Some errors still exit 0 ("will be fatal in the future"), so any message fails.
 out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
-grep -qx 'Exec="'"$work"'/host folder %%1/korobo"' "$entry" ||
+grep -qxF 'Exec=env -C "'"$work"'/host folder %%1" ./korobo' "$entry" ||
   fail "Exec line: $(grep Exec "$entry")"
 grep -qx "Path=$host" "$entry" || fail "Path line"
 [ -f "$XDG_DATA_HOME/icons/hicolor/scalable/apps/$id.svg" ] || fail "icon missing"
@@ -85,4 +85,36 @@ mkdir "$HOME"
 run_make install
 run_make uninstall
 [ -z "$(ls -A "$HOME")" ] || fail "uninstall left in a new home: $(cd "$HOME" && find . -mindepth 1)"
-echo "2 passed, 0 failed"
+
+# Started as GLib-based desktops start menu entries (gio launch, under the test's own display),
+# the korobo installed in a folder of any name starts in that folder, by a path in it; once it
+# is gone, its entry hides.
+. "$root/tests/scripts/launch_support.sh"
+trap 'stop_display; rm -rf "$work"' EXIT
+start_display
+export XDG_CACHE_HOME="$work/run/cache" XDG_CONFIG_HOME="$work/run/config"
+standin_build="$work/run/standin-build"
+mkdir -p "$standin_build/src/shell"
+make_standin "$standin_build/src/shell/korobo"
+for name in 'Program Files (x86)/Mimitto2001' 'ミミット' '100% Mimitto' "Mimi'tto" 'Mimi"tto' \
+  'Mimi$HOME' '-Mimitto' 'back\slash' 'second/drive_c/Mimitto2001'; do
+  folder="$work/hosts/$name"
+  mkdir -p "$folder"
+  printf 'MZ' >"$folder/Mimitto20.EXE"
+  bash "$root/scripts/install-korobo.sh" install "$folder" "$standin_build" >/dev/null ||
+    fail "$name: install failed"
+  entry="$XDG_DATA_HOME/applications/korobo-$(printf '%s' "$folder" | sha1sum | cut -c1-10).desktop"
+  out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] || fail "$name: desktop-file-validate: $out"
+  # Named after the folder, and after the Wine prefix when it is not the usual one.
+  label=$(basename -- "$name" | sed 's/\\/\\\\/g')
+  [[ $name != */drive_c/* ]] || label="$label・${name%%/*}"
+  grep -qxF "Name[ja]=コロボ（$label）" "$entry" ||
+    fail "$name: $(grep '^Name' "$entry")"
+  launch "$entry" || fail "$name: gio launch did not start korobo"
+  [ "$launched_as" = "$folder"$'\n'./korobo ] || fail "$name: started as: $launched_as"
+  rm "$folder/korobo"
+  ! gio launch "$entry" 2>/dev/null || fail "$name: the entry started without its korobo"
+  bash "$root/scripts/install-korobo.sh" uninstall "$folder" >/dev/null || fail "$name: uninstall failed"
+  [ ! -e "$entry" ] || fail "$name: uninstall left the entry"
+done
+echo "3 passed, 0 failed"

@@ -28,7 +28,7 @@ for dep in libqt6widgets6 libx11-6 libxtst6 libc6 qt6-qpa-plugins fonts-noto-cjk
 done
 [ "$(field Recommends)" = "wine, libfaketime" ] || fail "Recommends: $(field Recommends)"
 description=$(field Description)
-for named in wine32:i386 libfaketime:i386 korobo-setup; do
+for named in wine32:i386 libfaketime:i386 korobo-setup "korobo-setup --remove-all"; do
   grep -q "$named" <<<"$description" || fail "the description does not name $named"
 done
 
@@ -50,6 +50,19 @@ launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$work/root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon $icon"
 grep -q "^Exec=korobo-setup$" "$desktop" || fail "the menu entry does not run korobo-setup"
+
+# Removing the package leaves users' homes and host folders alone (Debian policy): no maintainer
+# script reaches into a home; the way out is the packaged korobo-setup's --remove-all, which
+# its manual page names.
+dpkg-deb -e "$deb" "$work/control"
+for script in preinst postinst prerm postrm; do
+  [ ! -f "$work/control/$script" ] || ! grep -Eq 'HOME|/home|\.local|korobo-setup' "$work/control/$script" ||
+    fail "the package's $script reaches into users' homes"
+done
+cmp -s "$work/root/usr/bin/korobo-setup" "$(dirname "$0")/../../packaging/korobo-setup" ||
+  fail "the package's korobo-setup is not packaging/korobo-setup"
+zcat "$work/root/usr/share/man/man1/korobo-setup.1.gz" | grep -q 'remove\\-all' ||
+  fail "the manual page does not name --remove-all"
 
 # Lintian: errors fail, warnings are shown (a few are expected of a CPack package).
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
