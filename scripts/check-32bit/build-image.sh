@@ -87,8 +87,11 @@ if [ "$(cat "$root/.korobo-packages" 2>/dev/null)" != "$wanted" ]; then
   echo "deb $mirror bookworm main" >"$root/etc/apt/sources.list"
   chroot "$root" dpkg --add-architecture i386
   chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  # A build killed while the packages were installing left dpkg half done: finish that first.
+  chroot "$root" env DEBIAN_FRONTEND=noninteractive dpkg --configure -a >"$vm/packages.log" 2>&1 ||
+    { tail -30 "$vm/packages.log" >&2; exit 1; }
   chroot "$root" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends --no-remove "${packages[@]}" >"$vm/packages.log" 2>&1 ||
+    apt-get install -y -qq --no-install-recommends --no-remove "${packages[@]}" >>"$vm/packages.log" 2>&1 ||
     { tail -30 "$vm/packages.log" >&2; exit 1; }
   chroot "$root" apt-get clean
   rm -f "$root/usr/sbin/policy-rc.d"

@@ -33,13 +33,18 @@ mkdir -p "$target/proc" "$target/sys" "$target/dev/pts" "$target/usr/sbin" "$tar
 echo kernel >"$target/boot/vmlinuz-6.1.0"
 echo initrd >"$target/boot/initrd.img-6.1.0"
 END
-# The package install waits, marked, until the test lets it go on (or kills it).
+# The package install waits, marked, until the test lets it go on (or kills it); killed, it
+# leaves dpkg half done, and apt refuses until dpkg --configure -a has finished that.
 cat >"$work/bin/chroot" <<'END'
 #!/bin/sh
 case " $* " in
+  *" dpkg --configure -a "*) rm -f "$KOROBO_TEST_DIR/interrupted" ;;
   *" install "*)
+    [ ! -e "$KOROBO_TEST_DIR/interrupted" ] || { echo "E: dpkg was interrupted" >&2; exit 100; }
+    touch "$KOROBO_TEST_DIR/interrupted"
     echo $$ >"$KOROBO_TEST_DIR/installing"
-    while [ ! -e "$KOROBO_TEST_DIR/go" ]; do sleep 0.1; done ;;
+    while [ ! -e "$KOROBO_TEST_DIR/go" ]; do sleep 0.1; done
+    rm -f "$KOROBO_TEST_DIR/interrupted" ;;
 esac
 exit 0
 END
@@ -74,7 +79,8 @@ pid=
 [ -z "$(mounts_here)" ] || fail "mounts outlived the killed build: $(mounts_here)"
 [ -e /dev/null ] || fail "/dev/null is gone"
 
-# 2. Built again after the kill, to the end: the image, and still nothing mounted here.
+# 2. Built again after the kill, to the end (dpkg's half-done work finished first): the image,
+# and still nothing mounted here.
 rm -f "$work/installing"
 touch "$work/go"
 PATH="$work/bin:$PATH" bash "$root/scripts/check-32bit/build-image.sh" "$vm" \
