@@ -7,6 +7,12 @@ BUILD ?= build
 RELEASE_BUILD ?= $(BUILD)-release
 DEB_BUILD ?= $(BUILD)-deb
 JOBS ?= $(shell nproc)
+# The host's folder goes to the recipes as it was written, through the environment only ("$$HOST"):
+# a folder's name may hold $, " or `, which neither make nor the shell may read.
+ifdef HOST
+override HOST := $(value HOST)
+export HOST
+endif
 
 .PHONY: deps configure build demo test check-32bit check-package deb format bench clean install uninstall
 
@@ -59,7 +65,7 @@ check-package: deb
 
 # make install HOST=<the host's folder>: korobo into that folder and a desktop menu entry for it.
 install:
-	@test -n "$(HOST)" || { echo "make install HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }
+	@test -n "$$HOST" || { echo "make install HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }
 	@if [ -n "$$SUDO_USER" ] || [ "$$(id -u)" = 0 ]; then \
 	  echo "make install: sudo なしで、あなた自身として実行してください（メニューの項目はあなたのホームに入ります）。" >&2; \
 	  echo "make install: run it as yourself, without sudo: the menu entry belongs in your home." >&2; \
@@ -67,11 +73,11 @@ install:
 	@bash scripts/install-deps.sh install
 	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DKOROBO_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(RELEASE_BUILD) -j$(JOBS) --target korobo
-	@bash scripts/install-korobo.sh install "$(HOST)" "$(RELEASE_BUILD)"
+	@bash scripts/install-korobo.sh install "$$HOST" "$(RELEASE_BUILD)"
 
 uninstall:
-	@test -n "$(HOST)" || { echo "make uninstall HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }
-	@bash scripts/install-korobo.sh uninstall "$(HOST)"
+	@test -n "$$HOST" || { echo "make uninstall HOST=<Mimitto2001 のフォルダ>" >&2; exit 2; }
+	@bash scripts/install-korobo.sh uninstall "$$HOST"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

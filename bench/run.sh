@@ -21,8 +21,8 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 for tool in xdotool valgrind; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "== installing $tool for the comparison"
-    $sudo apt-get install -y -qq --no-install-recommends "$tool" >/dev/null 2>&1 ||
-      { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "$tool" >/dev/null; } ||
+    $sudo apt-get install -y -qq --no-install-recommends --no-remove "$tool" >/dev/null 2>&1 ||
+      { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends --no-remove "$tool" >/dev/null; } ||
       echo "$tool could not be installed: the table leaves its rows open" >&2
   fi
 done

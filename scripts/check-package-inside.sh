@@ -13,7 +13,7 @@ printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d && chmod 755 /usr/sbin/pol
 
 t0=$(date +%s)
 apt-get update -qq >/tmp/apt.log 2>&1 || { cat /tmp/apt.log >&2; fail "apt-get update"; }
-apt-get install -y -qq --no-install-recommends "$deb" >>/tmp/apt.log 2>&1 ||
+apt-get install -y -qq --no-install-recommends --no-remove "$deb" >>/tmp/apt.log 2>&1 ||
   { tail -30 /tmp/apt.log >&2; fail "apt-get install $deb"; }
 dpkg-query -W -f='${Status} ${Version}\n' korobo | grep -q '^install ok installed' ||
   fail "korobo is not installed"
@@ -23,7 +23,7 @@ for tool in wine fcitx5 ibus-daemon openbox; do
 done
 # The stand-in host is a Qt program that also uses Qt's network module; Korobo does not. gio
 # starts the menu entry as GLib-based desktops do.
-apt-get install -y -qq --no-install-recommends libqt6network6 libglib2.0-bin >>/tmp/apt.log 2>&1 ||
+apt-get install -y -qq --no-install-recommends --no-remove libqt6network6 libglib2.0-bin >>/tmp/apt.log 2>&1 ||
   fail "the stand-in host's library, or gio"
 
 useradd -m -s /bin/bash user

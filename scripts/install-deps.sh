@@ -4,13 +4,18 @@
 #   install-deps.sh --list <purpose>   prints the packages of that purpose, one a line
 # A user's install and the demo bring only what building and running Korobo needs: never an
 # input method (Debian's im-config may start a newly installed one at the next login), a
-# window manager, Wine or a cross compiler. Those are for the tests alone.
+# window manager, Wine or a cross compiler (but the one for i386 the build itself needs, below).
+# Those are for the tests alone. Nothing is ever removed: apt-get refuses (--no-remove) rather
+# than take away a package of the user's that conflicts with one of these.
 set -euo pipefail
 
 # Building Korobo (and the stand-in host and demo folder beside it).
 build=(
   build-essential cmake pkg-config
-  gcc-multilib  # gcc -m32: the small 32-bit library a 32-bit host's clock needs
+  # The small 32-bit library a 32-bit host's clock needs (src/platform/host_clock): Debian's i686
+  # cross compiler, which installs beside other cross compilers; gcc-multilib, which conflicts
+  # with all of them, is never installed, but serves (gcc -m32) where the user has it.
+  gcc-i686-linux-gnu libc6-dev-i386-cross
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   libx11-dev libxtst-dev libxext-dev
 )
@@ -61,11 +66,14 @@ if [ -n "$list" ]; then
   exit 0
 fi
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing_of() {
   for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-      echo "$p"
-    fi
+    case "$p" in
+      # gcc -m32 builds the bridge where gcc-multilib is installed (and these could not be).
+      gcc-i686-linux-gnu | libc6-dev-i386-cross) if installed gcc-multilib; then continue; fi ;;
+    esac
+    installed "$p" || echo "$p"
   done
 }
 
@@ -90,7 +98,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"
 fi
 if [ -n "$need_locale" ]; then
   echo "install-deps: generating the ja_JP.UTF-8 locale"
@@ -101,7 +109,7 @@ if [ -n "$need_locale" ]; then
 fi
 if [ ${#missing_wine[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing_wine[*]}"
-  if ! $SUDO apt-get install -y -qq --no-install-recommends "${missing_wine[@]}"; then
+  if ! $SUDO apt-get install -y -qq --no-install-recommends --no-remove "${missing_wine[@]}"; then
     echo "install-deps: WARNING: could not install ${missing_wine[*]};" \
       "the tests under Wine will be skipped" >&2
   fi

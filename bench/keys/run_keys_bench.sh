@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KOROBO_BENCH_BUILD:-$root/build-bench}
 
 if ! command -v xdotool >/dev/null 2>&1; then
-  apt-get update -qq && apt-get install -y -qq --no-install-recommends xdotool >/dev/null
+  apt-get update -qq && apt-get install -y -qq --no-install-recommends --no-remove xdotool >/dev/null
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOROBO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target keys_bench -j2 >/dev/null

@@ -21,9 +21,18 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "check-32bit: building the machine's image needs root (debootstrap, chroot)" >&2
   exit 3
 fi
-for tool in debootstrap mke2fs chroot; do
+for tool in debootstrap mke2fs chroot unshare; do
   command -v "$tool" >/dev/null || { echo "check-32bit: $tool is missing" >&2; exit 3; }
 done
+# The mounts for the package scripts go into a mount namespace of this script's own: they end
+# with it however it ends (a kill included), and none is ever seen from this machine's own, so
+# that removing the root later can never reach into a live /dev. unshare and env exec, so the
+# script goes on under its own process id, which marks it as already inside.
+if [ "${KOROBO_IMAGE_OWN_MOUNTS:-}" != "$$" ]; then
+  unshare --mount --propagation private true 2>/dev/null ||
+    { echo "check-32bit: cannot make a mount namespace of its own (unshare --mount)" >&2; exit 3; }
+  exec unshare --mount --propagation private env KOROBO_IMAGE_OWN_MOUNTS=$$ bash "$0" "$@"
+fi
 
 base_packages=linux-image-amd64,initramfs-tools,kmod,procps,util-linux,ca-certificates
 # What runs in the machine: Wine of both kinds (the 32-bit host runs on wine32), the clock
@@ -52,7 +61,8 @@ unmount_root() {
 trap unmount_root EXIT
 
 if [ ! -f "$root/.korobo-base" ] || [ "$(cat "$root/.korobo-base")" != "$base_packages" ]; then
-  rm -rf "$root"
+  # Never across into another file system, whatever is mounted in there.
+  rm -rf --one-file-system "$root"
   echo "check-32bit: debootstrap bookworm into $root"
   debootstrap --variant=minbase --include="$base_packages" bookworm "$root" "$mirror" \
     >"$vm/debootstrap.log" 2>&1 || {
@@ -78,8 +88,11 @@ if [ "$(cat "$root/.korobo-packages" 2>/dev/null)" != "$wanted" ]; then
   echo "deb $mirror bookworm main" >"$root/etc/apt/sources.list"
   chroot "$root" dpkg --add-architecture i386
   chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  # A build killed while the packages were installing left dpkg half done: finish that first.
+  chroot "$root" env DEBIAN_FRONTEND=noninteractive dpkg --configure -a >"$vm/packages.log" 2>&1 ||
+    { tail -30 "$vm/packages.log" >&2; exit 1; }
   chroot "$root" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${packages[@]}" >"$vm/packages.log" 2>&1 ||
+    apt-get install -y -qq --no-install-recommends --no-remove "${packages[@]}" >>"$vm/packages.log" 2>&1 ||
     { tail -30 "$vm/packages.log" >&2; exit 1; }
   chroot "$root" apt-get clean
   rm -f "$root/usr/sbin/policy-rc.d"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make install / make uninstall with the built tree: the real korobo goes into the host folder
-# with a valid menu entry, and uninstall takes away exactly what install added.
+# with a valid menu entry, and uninstall takes away exactly what install added. A folder's name
+# with $, " or ` is neither expanded nor run by make or the shell.
 #   install_korobo_test.sh <build dir> [korobo as CMake built it]
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 <build dir> [korobo binary]" >&2; exit 2; }
@@ -20,8 +21,13 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 apps="$XDG_DATA_HOME/applications"
 cache="$apps/mimeinfo.cache"
 host="$work/host folder %1"
-mkdir -p "$apps" "$host"
-printf 'MZ' >"$host/Mimitto20.EXE"
+# Names the shell would expand or run, were it to read them.
+odd_names=('Mimi$HOME' 'Mimi"tto' 'Mimi`touch ran`tto' 'Mimi$(touch ran)' "Mimi'\$((1+1))")
+mkdir -p "$apps"
+for folder in "$host" "${odd_names[@]/#/$work/}"; do
+  mkdir -p "$folder"
+  printf 'MZ' >"$folder/Mimitto20.EXE"
+done
 # Another application's entry, with a type so that it is listed in mimeinfo.cache.
 printf '%s\n' '[Desktop Entry]' Type=Application Name=Other 'Exec=other %u' \
   'MimeType=x-scheme-handler/other;' >"$apps/other.desktop"
@@ -34,16 +40,25 @@ snapshot() {
 }
 before=$(snapshot)
 
-# Runs the install-korobo.sh line of `make <target>` as make would, without the build step that
+# make install: runs its install-korobo.sh line as make would (the host folder in the
+# environment, as make hands over a variable of its command line), without the build step that
 # make install first runs: ctest runs inside this build tree, which must not be rebuilt under it.
+# make uninstall runs as it is.
 run_make() {
   local line
+  if [ "$1" = uninstall ]; then
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s --no-print-directory -C "$root" uninstall \
+      HOST="$host" >/dev/null || fail "make uninstall failed for $host"
+    return
+  fi
   line=$(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -n --no-print-directory -C "$root" "$1" \
     HOST="$host" RELEASE_BUILD="$build" | grep 'scripts/install-korobo\.sh') ||
     fail "make $1 does not run scripts/install-korobo.sh"
   [ "$(wc -l <<<"$line")" = 1 ] || fail "make $1 runs install-korobo.sh more than once"
-  [ "$1" != install ] || [[ $line == *"$build"* ]] || fail "make install ignores RELEASE_BUILD: $line"
-  (cd "$root" && eval "$line") >/dev/null || fail "make $1 failed: $line"
+  [[ $line == *"$build"* ]] || fail "make install ignores RELEASE_BUILD: $line"
+  # The shell never reads the folder's name: it is not in the command.
+  [[ $line != *"$(basename "$host")"* ]] || fail "make install puts the folder's name in the command: $line"
+  (cd "$root" && export HOST="$host" && eval "$line") >/dev/null || fail "make $1 failed: $line"
 }
 
 # Through sudo, make install refuses before it installs or builds anything: the menu entry
@@ -86,6 +101,24 @@ run_make install
 run_make uninstall
 [ -z "$(ls -A "$HOME")" ] || fail "uninstall left in a new home: $(cd "$HOME" && find . -mindepth 1)"
 
+# Folders whose names make or the shell would read: korobo lands in exactly that folder, the
+# menu entry starts it there, and uninstall takes it away again.
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+before=$(snapshot)
+for name in "${odd_names[@]}"; do
+  host="$work/$name"
+  run_make install
+  placed=$(cd "$work" && find . -name korobo -type f)
+  [ "$placed" = "./$name/korobo" ] || fail "for $name korobo went to: $placed"
+  entry=$(ls "$apps"/korobo-*.desktop)
+  out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
+  grep -qxF "Path=$host" "$entry" || fail "for $name: $(grep Path "$entry")"
+  run_make uninstall
+  [ ! -e "$host/korobo" ] || fail "uninstall left $name/korobo"
+  [ ! -e "$root/ran" ] && [ ! -e "$work/ran" ] && [ ! -e ran ] || fail "the shell ran a folder's name"
+done
+diff <(echo "$before") <(snapshot) >&2 || fail "install and uninstall of the odd names left something"
+
 # Started as GLib-based desktops start menu entries (gio launch, under the test's own display),
 # the korobo installed in a folder of any name starts in that folder, by a path in it; once it
 # is gone, its entry hides.
@@ -117,4 +150,4 @@ for name in 'Program Files (x86)/Mimitto2001' 'ミミット' '100% Mimitto' "Mim
   bash "$root/scripts/install-korobo.sh" uninstall "$folder" >/dev/null || fail "$name: uninstall failed"
   [ ! -e "$entry" ] || fail "$name: uninstall left the entry"
 done
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"
