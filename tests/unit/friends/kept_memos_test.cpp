@@ -129,12 +129,22 @@ TEST(KeptMemos, ATextFileThatCannotBeReadIsNeitherReplacedNorFatal) {
   EXPECT_TRUE(s.notices().contains(QStringLiteral("犬好き")));
 }
 
+namespace {
+
+const MemoRecord kHana{QStringLiteral("はなこ"), QStringLiteral("hana@a"), QStringLiteral("花")};
+
+// たろう, a friend of the given texts, then はなこ: a book to cut short.
+std::vector<BookRecord> hanaLast(const QString& name, const QByteArray& address) {
+  return {bookRecord(1, QStringLiteral("ポチ"), kTaro.name, "taro@a", 3),
+          bookRecord(2, QStringLiteral("ミミ"), name, address, 4),
+          bookRecord(3, QStringLiteral("タマ"), kHana.name, "hana@a", 5)};
+}
+
+}  // namespace
+
 TEST(KeptMemos, ABookReadInPartMovesNoMemoAwayAndAWholeBookFindsThemAgain) {
-  const MemoRecord hana{QStringLiteral("はなこ"), QStringLiteral("hana@a"), QStringLiteral("花")};
-  const std::vector<BookRecord> records = {
-      bookRecord(1, QStringLiteral("ポチ"), kTaro.name, "taro@a", 3),
-      bookRecord(2, QStringLiteral("ミミ"), kJiro.name, "jiro@a", 4),
-      bookRecord(3, QStringLiteral("タマ"), hana.name, "hana@a", 5)};
+  const MemoRecord& hana = kHana;
+  const std::vector<BookRecord> records = hanaLast(kJiro.name, "jiro@a");
   const QByteArray whole = writeBook(records);
   const auto secondAt = writeBook({records[0]}).size();
   const auto thirdAt = writeBook({records[0], records[1]}).size();
@@ -190,14 +200,9 @@ TEST(KeptMemos, ABookReadInPartMovesNoMemoAwayAndAWholeBookFindsThemAgain) {
 TEST(KeptMemos, InABookReadInPartOneTextAloneGivesNoMemo) {
   // はなこ's record is cut off; a new friend of her name in the part read must not take her memo
   // (with the whole book both would be counted).
-  const MemoRecord hana{QStringLiteral("はなこ"), QStringLiteral("hana@a"), QStringLiteral("花")};
-  const std::vector<BookRecord> records = {
-      bookRecord(1, QStringLiteral("ポチ"), kTaro.name, "taro@a", 3),
-      bookRecord(2, QStringLiteral("ミミ"), hana.name, "other@a", 4),
-      bookRecord(3, QStringLiteral("タマ"), hana.name, "hana@a", 5)};
   TempFolder folder;
-  folder.write(kFriendsBookName, writeBook(records).chopped(2));
-  folder.write(kMemoFileName, *formatMemoFile({kTaro, hana}));
+  folder.write(kFriendsBookName, writeBook(hanaLast(kHana.name, "other@a")).chopped(2));
+  folder.write(kMemoFileName, *formatMemoFile({kTaro, kHana}));
   Started s(folder);
   ASSERT_TRUE(s.editor.load(FriendListEditor::LoadMode::Full));
   ASSERT_EQ(s.editor.table().count(), 2);
