@@ -84,7 +84,7 @@ apt-get remove -y -qq korobo >>/tmp/apt.log 2>&1 || fail "apt-get remove korobo"
 [ -L "$host/korobo" ] && [ ! -e "$host/korobo" ] && [ -f "$entry" ] ||
   fail "after apt-get remove: $(ls -l "$host/korobo" "$entry" 2>&1)"
 ! as_user gio launch "$entry" >/dev/null 2>&1 || fail "the menu entry still starts after apt-get remove"
-apt-get install -y -qq --no-install-recommends "$deb" >>/tmp/apt.log 2>&1 || fail "apt-get install again"
+apt-get install -y -qq --no-install-recommends --no-remove "$deb" >>/tmp/apt.log 2>&1 || fail "apt-get install again"
 as_user korobo-setup --remove-all >/dev/null || fail "korobo-setup --remove-all"
 [ ! -e "$host/korobo" ] && [ "$(cd "$home" && find . | LC_ALL=C sort)" = "$before" ] ||
   fail "korobo-setup --remove-all left something"

@@ -60,12 +60,17 @@ TEST(RunsInJapanese, ReadsTheEnvironmentOfTheRunningProcess) {
         "/bin/sleep", {"sleep", "30"}, {{"LC_ALL", c.locale}}, "/", {"LC_CTYPE", "LANG"}};
     auto watch = launchDetached(plan);
     ASSERT_TRUE(watch);
-    // Its environment is its own once it runs sleep.
+    // Its environment is its own once it runs sleep, and readable a moment after the exec
+    // (until the new program's memory is set up the kernel gives an empty one).
     const std::string exe = "/proc/" + std::to_string(watch->pid()) + "/exe";
     std::error_code ec;
     for (int i = 0; i < 2000 && std::filesystem::read_symlink(exe, ec).filename() != "sleep"; ++i)
       ::usleep(5000);
-    const std::optional<bool> seen = runsInJapanese(watch->pid());
+    std::optional<bool> seen = runsInJapanese(watch->pid());
+    for (int i = 0; i < 2000 && !seen; ++i) {
+      ::usleep(5000);
+      seen = runsInJapanese(watch->pid());
+    }
     EXPECT_EQ(seen, c.japanese) << c.locale;
     ::kill(watch->pid(), SIGKILL);
     for (int i = 0; i < 2000 && watch->running(); ++i) ::usleep(5000);
