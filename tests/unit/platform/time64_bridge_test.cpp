@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kLibfaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
-// The probe's three readings, started with that environment.
+// The probe's readings, started with that environment.
 std::vector<long long> readings(const std::string& environment) {
   const std::string command = "env -u FAKETIME " + environment + " " KOROBO_TIME64_PROBE;
   std::vector<long long> seconds;
@@ -41,9 +41,15 @@ TEST(Time64Bridge, TheWallClockComesThroughLibfaketime) {
   };
   for (const auto& c : cases) {
     const long long now = std::time(nullptr);
-    const auto seconds = readings(c.environment);
-    ASSERT_EQ(seconds.size(), 3u) << c.what;
-    for (const long long s : seconds) EXPECT_NEAR(s - now, c.ahead, 30) << c.what;
+    const auto lines = readings(c.environment);
+    // Four clock reads in seconds, then four waits until 0.3 s past the clock, in milliseconds:
+    // a wait that went by another clock than the reads would end at once or last days.
+    ASSERT_EQ(lines.size(), 8u) << c.what;
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines[i] - now, c.ahead, 30) << c.what << i;
+    for (std::size_t i = 4; i < 8; ++i) {
+      EXPECT_GE(lines[i], 200) << c.what << " wait " << i - 4;
+      EXPECT_LE(lines[i], 10000) << c.what << " wait " << i - 4;
+    }
   }
 }
 
