@@ -38,7 +38,7 @@ void FriendListEditor::loadMemos() {
   friends.reserve(static_cast<std::size_t>(table_.count()));
   for (int i = 0; i < table_.count(); ++i)
     friends.push_back({table_.at(i).name, table_.at(i).address, {}});
-  // Of a book read in part, the friends not read may own any record that one text alone would
+  // Of a book not read whole, the friends not read may own any record that one text alone would
   // give to a friend that was read.
   const bool whole = bookReadWhole();
   auto memos = readMemoFile(platform_.programFolder, friends,

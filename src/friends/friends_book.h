@@ -91,7 +91,7 @@ RecordOrigin originOf(const BookRecord& record);
 struct BookFriend {
   FriendEntry entry;
   RecordOrigin origin;
-  // Read from a book read in part, without a memo record of its own: one of the records set
+  // Read from a book not read whole, without a memo record of its own: one of the records set
   // aside may be its memo under its old texts. A save writes no record for it while its memo is
   // empty, so that the next whole book can still give it that memo.
   bool memoUnsure = false;

@@ -57,7 +57,7 @@ struct MemoMatch {
 // likewise; else the empty memo. So a memo follows its friend whichever of the two texts the
 // host changed, and never goes to a namesake by a guess. Texts
 // compare as the file holds them (a character without a CP932 code as "?").
-// BothOnly leaves out the passes by one text: for friends of a book read in part, whose other
+// BothOnly leaves out the passes by one text: for friends of a book not read whole, whose other
 // friends may own those records; and every untaken record is handed back, an empty memo too,
 // since its friend is likely among those not read and must find its record again.
 enum class MemoKeys { BothOrOne, BothOnly };

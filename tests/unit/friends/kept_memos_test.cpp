@@ -142,7 +142,7 @@ std::vector<BookRecord> hanaLast(const QString& name, const QByteArray& address)
 
 }  // namespace
 
-TEST(KeptMemos, ABookReadInPartMovesNoMemoAwayAndAWholeBookFindsThemAgain) {
+TEST(KeptMemos, ABookNotReadWholeMovesNoMemoAwayAndAWholeBookFindsThemAgain) {
   const MemoRecord& hana = kHana;
   const std::vector<BookRecord> records = hanaLast(kJiro.name, "jiro@a");
   const QByteArray whole = writeBook(records);
@@ -197,7 +197,7 @@ TEST(KeptMemos, ABookReadInPartMovesNoMemoAwayAndAWholeBookFindsThemAgain) {
   }
 }
 
-TEST(KeptMemos, InABookReadInPartOneTextAloneGivesNoMemo) {
+TEST(KeptMemos, InABookNotReadWholeOneTextAloneGivesNoMemo) {
   // はなこ's record is cut off; a new friend of her name in the part read must not take her memo
   // (with the whole book both would be counted).
   TempFolder folder;

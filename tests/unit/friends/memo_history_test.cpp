@@ -257,7 +257,7 @@ std::string runHistory(unsigned seed, int starts) {
 
 TEST(MemoHistory, EveryMemoStaysWithItsFriendOrIsKeptAsideOverManyStarts) {
   // Every start syncs its files, so this takes seconds; the two faults it was written for (memos
-  // moved away from a book read in part, a memo guessed for one of two namesakes) each showed
+  // moved away from a book not read whole, a memo guessed for one of two namesakes) each showed
   // within the first ten histories.
   for (unsigned seed = 1; seed <= 200; ++seed) {
     const std::string failure = runHistory(seed, 12);
