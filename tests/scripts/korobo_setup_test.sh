@@ -48,12 +48,16 @@ if [ -z "${KOROBO_TEST_WORK:-}" ]; then
     others="$work/hosts/root's folder"
     mkdir -p "$others"
     printf 'MZ' >"$others/Mimitto20.EXE"
+    # nobody may not reach the source tree (a clone in a private folder): it runs copies.
+    mkdir -p "$work/run/tree/tests/scripts"
+    cp "$0" "$root/tests/scripts/launch_support.sh" "$work/run/tree/tests/scripts/"
     chown -R 65534:65534 "$work"
     chown -R 0:0 "$others"
     chmod 755 "$work"
     setpriv --reuid=65534 --regid=65534 --clear-groups \
       env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS -u SUDO_USER \
-      KOROBO_TEST_WORK="$work" KOROBO_TEST_OTHERS="$others" PS4="$PS4" bash ${KOROBO_TEST_TRACE:+-x} "$0"
+      KOROBO_TEST_WORK="$work" KOROBO_TEST_OTHERS="$others" PS4="$PS4" \
+      bash ${KOROBO_TEST_TRACE:+-x} "$work/run/tree/tests/scripts/$(basename "$0")"
     exit 0
   fi
   # Not root: root is played by an id that says 0; another user's folder is root's /.
