@@ -9,9 +9,14 @@
 //                                          Return to Tab under us, jp106, de and fr (Wine host),
 //                                          RUNS Returns per layout in each of ROUNDS rounds
 //                                          (default 5 and 3)
+//   host_latency_bench --input-methods [RUNS] [ROUNDS]
+//                                          Return to Tab under us (Wine host) with no input
+//                                          method, with fcitx5 running and off for the host,
+//                                          and with it on in the host's window
 
 #include "host_drive.h"
 #include "host_folder.h"
+#include "im_session.h"
 #include "process_control.h"
 #include "wait.h"
 #include "window_probe.h"
@@ -140,7 +145,88 @@ int layouts(int runs, int rounds) {
   return 0;
 }
 
+// Return to Tab for the same address with an input method on the display, where every key waits
+// for the host and the input method: none, fcitx5 running and off for the host, fcitx5 on in the
+// host's window (Korobo switches it off for the address). Cases take turns as the layouts do; each
+// address is checked, so that a fast but wrong typing cannot pass for a fast one.
+int inputMethods(int runs, int rounds) {
+  if (auto reason = wineUnavailable()) die(*reason);
+  ::unsetenv("WINEPREFIX");
+  ::unsetenv("XMODIFIERS");
+  XSession session(true);
+  if (!session.ok()) die(session.error());
+  XInput input;
+  if (!input.setLayout({"-layout", "us"})) die("setxkbmap failed");
+  WinePrefix prefix;
+  if (!prefix.ok()) die(prefix.error());
+  QByteArray address = "a";
+  for (char c = 0x20; c < 0x7f; ++c) address += c;
+  enum class Im { None, FcitxOff, FcitxOn };
+  const struct {
+    const char* name;
+    Im im;
+  } cases[] = {{"none", Im::None}, {"fcitx5 off", Im::FcitxOff}, {"fcitx5 on", Im::FcitxOn}};
+  std::printf(
+      "host_latency_bench --input-methods: Return to Tab, %zu characters, us, medians of %d "
+      "Returns in %d rounds, ms\n",
+      static_cast<std::size_t>(address.size()), runs, rounds);
+  std::vector<std::vector<double>> times(std::size(cases));
+  std::vector<std::vector<double>> roundRatios(std::size(cases));
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<double> roundMedians(std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+      const std::size_t i = (k + static_cast<std::size_t>(round)) % std::size(cases);
+      std::unique_ptr<InputMethodSession> im;
+      if (cases[i].im != Im::None) {
+        // One on/off state for every window, so that "on in the host" holds for its mail window.
+        im = std::make_unique<InputMethodSession>(cases[i].im == Im::FcitxOn);
+        if (!im->ok()) die(im->error());
+      }
+      HostFolder folder(prefix);
+      if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
+      folder.write(kFriendsBookName,
+                   writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                               "taro@example.jp", 300),
+                              test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
+                                               address, 12)}));
+      closeTheHostAtExit(folder);
+      Run run{input, folder, nullptr, 0};
+      run.startAndFirstCommand();
+      if (cases[i].im == Im::FcitxOn) {
+        DesktopHostControl keyboard;
+        if (!keyboard.activate(QStringLiteral("Mimitto2001"))) die("the host is not activated");
+        if (!waitUntil([&] { return im->state() >= 1; }) || !im->setOn(true))
+          die("fcitx5 is not on in the host");
+      }
+      const auto some = returnToTab(run, runs);
+      const auto mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
+      for (const auto& line : mailed)
+        if (line.mid(QStringLiteral("mail-window address=").size()) != QString::fromLatin1(address))
+          die("a wrong address: " + line.toStdString());
+      times[i].insert(times[i].end(), some.begin(), some.end());
+      roundMedians[i] = median(some);
+      run.end();
+    }
+    std::printf("round %d:", round + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      roundRatios[i].push_back(roundMedians[i] / roundMedians[0]);
+      std::printf(" %s %.1f", cases[i].name, roundMedians[i]);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  std::printf("%-12s %10s %8s %14s\n", "input method", "median ms", "to none", "round by round");
+  const double none = median(times[0]);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    std::printf("%-12s %10.1f %8.2f %14.2f\n", cases[i].name, median(times[i]),
+                median(times[i]) / none, median(roundRatios[i]));
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--input-methods")
+    return inputMethods(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5,
+                        argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
   if (argc > 1 && std::string(argv[1]) == "--layouts")
     return layouts(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5,
                    argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);

@@ -38,7 +38,9 @@ QByteArray everyPrintableAscii() {
   return address;
 }
 
-TEST_P(KoroboOnEachHost, RemoteButtonsTypeTheHostsShortcuts) {
+}  // namespace
+
+void KoroboTest::remoteButtonsTypeTheHostsShortcuts() {
   folder.write(QStringLiteral("TOMOMEMO.INI"), settings("0", "0", "1", "1"));
   const auto main = startKorobo();
   ASSERT_TRUE(main);
@@ -68,6 +70,12 @@ TEST_P(KoroboOnEachHost, RemoteButtonsTypeTheHostsShortcuts) {
     const auto book = parseBook(folder.read(kFriendsBookName)).records;
     return !book.empty() && book.front().count == 301;
   }));
+}
+
+namespace {
+
+TEST_P(KoroboOnEachHost, RemoteButtonsTypeTheHostsShortcuts) {
+  remoteButtonsTypeTheHostsShortcuts();
 }
 
 // The user's own keyboard, set before Korobo and the host start (Wine reads the layout when each
@@ -297,6 +305,9 @@ class KoroboUnderMutter : public KoroboTest, public ::testing::WithParamInterfac
 };
 
 TEST_P(KoroboUnderMutter, ReturnTenTimesMailsTheSameFriendWithTheWholeAddress) { mailsTenTimes(); }
+TEST_P(KoroboUnderMutter, RemoteButtonsTypeTheHostsShortcuts) {
+  remoteButtonsTypeTheHostsShortcuts();
+}
 
 TEST_P(KoroboOnEachHost, ACharacterNoKeyCarriesArrivesThroughASpareKey) {
   // Bytes A1-DF of an address are half-width katakana: no key of a US keymap carries them, so
@@ -512,12 +523,13 @@ TEST_P(KoroboOnEachHost, AHostStartedInAnotherLocaleIsFoundAndOfferedARestartInJ
 struct DesktopLocale {
   const char* locale;
   std::vector<std::string> layout;
+  WindowManager windowManager = WindowManager::Openbox;
 };
 
 class KoroboInTheDesktopsLocale : public KoroboTest,
                                   public ::testing::WithParamInterface<DesktopLocale> {
  protected:
-  KoroboInTheDesktopsLocale() : KoroboTest(HostKind::Win32) {}
+  KoroboInTheDesktopsLocale() : KoroboTest(HostKind::Win32, false, GetParam().windowManager) {}
   void SetUp() override {
     for (const char* name : kNames) saved_.emplace_back(name, environmentValue(name));
     ::setenv("LANG", GetParam().locale, 1);
@@ -540,17 +552,20 @@ TEST_P(KoroboInTheDesktopsLocale, MailAndRemoteButtonsAreExactAndTheHostIsInJapa
   EXPECT_TRUE(input.waitForWindow("メールを書く", 10s)) << "the host's titles are garbled";
 }
 
-INSTANTIATE_TEST_SUITE_P(Host, KoroboInTheDesktopsLocale,
-                         ::testing::Values(DesktopLocale{"de_DE.UTF-8", {"-layout", "de"}},
-                                           DesktopLocale{"en_US.UTF-8", {"-layout", "us"}},
-                                           DesktopLocale{"C.UTF-8", {"-layout", "us"}}),
-                         [](const auto& info) {
-                           std::string name = info.param.locale;
-                           std::replace_if(
-                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
-                               '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Host, KoroboInTheDesktopsLocale,
+    ::testing::Values(DesktopLocale{"de_DE.UTF-8", {"-layout", "de"}},
+                      DesktopLocale{"en_US.UTF-8", {"-layout", "us"}},
+                      DesktopLocale{"C.UTF-8", {"-layout", "us"}},
+                      // GNOME's desktop in another language.
+                      DesktopLocale{"de_DE.UTF-8", {"-layout", "de"}, WindowManager::Mutter}),
+    [](const auto& info) {
+      std::string name = info.param.locale;
+      if (info.param.windowManager == WindowManager::Mutter) name += "_mutter";
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      return name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Win32), hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKind::Win32),
@@ -565,9 +580,7 @@ TEST_P(KoroboInANewPrefix, TheFirstCommandRightAfterTheStartWaitsForTheHostsWind
 }
 INSTANTIATE_TEST_SUITE_P(Host, KoroboInANewPrefix, ::testing::Values(HostKind::Win32NewPrefix),
                          hostKindName);
-// Under Wine and mutter the last keys of some mails still go missing (2 runs of 3): not run here
-// until that is understood.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(KoroboUnderMutter);
+INSTANTIATE_TEST_SUITE_P(Host, KoroboUnderMutter, ::testing::Values(HostKind::Win32), hostKindName);
 #else
 INSTANTIATE_TEST_SUITE_P(Host, KoroboOnEachHost, ::testing::Values(HostKind::Qt), hostKindName);
 INSTANTIATE_TEST_SUITE_P(Host, KoroboWithAnInputMethod, ::testing::Values(HostKind::Qt),

@@ -78,6 +78,8 @@ class KoroboTest : public ::testing::Test {
   // Return ten times on a friend whose address holds every printable ASCII character: ten mails,
   // each with the whole address.
   void mailsTenTimes();
+  // Each remote button of the full window, with the keys the host logs for it.
+  void remoteButtonsTypeTheHostsShortcuts();
 
   // Starts the host the way a user would from the desktop, not through korobo (as the ordinary
   // user when there is one), in the desktop's locale when one is given (LANG and LC_ALL); it is
