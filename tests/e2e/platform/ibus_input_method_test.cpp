@@ -2,6 +2,7 @@
 // the input method engine last seen on. Against a real ibus-daemon.
 
 #include "im_session.h"
+#include "process_control.h"
 #include "qt_app.h"
 #include "wait.h"
 #include "x_input.h"
@@ -85,6 +86,37 @@ TEST(InputMethodWithoutOne, NothingIsOnAndNothingSwitches) {
   EXPECT_EQ(im.isOn(), std::nullopt);
   EXPECT_FALSE(im.setOn(false));
   EXPECT_FALSE(im.setOn(true));
+}
+
+// GNOME starts ibus beside the user's fcitx5, both on one session bus: the input method switched
+// is the one XMODIFIERS names for the program typed into (here, with no window focused, Korobo's
+// own), not the first that runs.
+TEST(TwoInputMethodsOnOneBus, TheOneXModifiersNamesIsSwitched) {
+  XSession session{false};
+  ASSERT_TRUE(session.ok()) << session.error();
+  XInput input;
+  ASSERT_TRUE(input.setLayout({"-layout", "us"}));
+  InputMethodSession fcitx;
+  ASSERT_TRUE(fcitx.ok()) << fcitx.error();
+  IBusSession ibus(IBusSession::Bus::OnTheSameBus);
+  ASSERT_TRUE(ibus.ok()) << ibus.error();
+  QtApp app;
+  xlib::Connection x;
+  SessionBusInputMethod im(x);
+
+  // XMODIFIERS=@im=ibus, as GNOME sets it.
+  EXPECT_EQ(im.isOn(), true);
+  ASSERT_TRUE(im.setOn(false));
+  EXPECT_EQ(ibus.engine(), "xkb:us::eng");
+  ASSERT_TRUE(im.setOn(true));
+  EXPECT_EQ(ibus.engine(), "anthy");
+
+  // The user's own choice: fcitx5 is switched, ibus's engine is left alone.
+  const auto modifiers = environmentValue("XMODIFIERS");
+  ::setenv("XMODIFIERS", "@im=fcitx", 1);
+  (void)im.setOn(false);
+  EXPECT_EQ(ibus.engine(), "anthy");
+  restoreEnvironment("XMODIFIERS", modifiers);
 }
 
 // ibus-x11, its XIM server apart from the daemon, answers the round trip that typing waits on.

@@ -79,8 +79,9 @@ bool InputMethodSession::setOn(bool on) {
          waitUntil([&] { return state() == (on ? 2 : 1); }, 5s);
 }
 
-IBusSession::IBusSession() {
+IBusSession::IBusSession(Bus bus) {
   oldModifiers_ = environmentValue("XMODIFIERS");
+  oldQtModule_ = environmentValue("QT_IM_MODULE");
   oldConfig_ = environmentValue("XDG_CONFIG_HOME");
   oldCache_ = environmentValue("XDG_CACHE_HOME");
   char pattern[] = "/tmp/korobo-e2e-ibus-XXXXXX";
@@ -92,10 +93,14 @@ IBusSession::IBusSession() {
   // ibus-daemon writes its address under the config folder, its engine registry under the cache.
   ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
-  bus_ = std::make_unique<SessionBus>();
-  if (!bus_->ok()) {
-    error_ = "dbus-daemon did not start";
-    return;
+  if (bus == Bus::OwnBus) {
+    bus_ = std::make_unique<SessionBus>();
+    if (!bus_->ok()) {
+      error_ = "dbus-daemon did not start";
+      return;
+    }
+  } else {
+    ::setenv("QT_IM_MODULE", "ibus", 1);
   }
   // Anthy's engine is a Python program started through "python3" on the PATH: Debian's.
   const auto oldPath = environmentValue("PATH");
@@ -117,6 +122,7 @@ IBusSession::~IBusSession() {
   if (daemon_ > 0) endProcess(daemon_);
   bus_.reset();
   restoreEnvironment("XMODIFIERS", oldModifiers_);
+  restoreEnvironment("QT_IM_MODULE", oldQtModule_);
   restoreEnvironment("XDG_CONFIG_HOME", oldConfig_);
   restoreEnvironment("XDG_CACHE_HOME", oldCache_);
   std::error_code ec;

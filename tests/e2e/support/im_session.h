@@ -47,9 +47,12 @@ class InputMethodSession {
 // ibus on the test's display, as a desktop that uses it has it: a D-Bus session of its own,
 // ibus-daemon with its XIM server, Anthy as the global engine, XMODIFIERS=@im=ibus for programs
 // started afterwards. Create it after the XSession; it ends both and puts the environment back.
+// OnTheSameBus joins the bus of an InputMethodSession made before it, as GNOME starts ibus beside
+// a user's fcitx5, and names ibus in XMODIFIERS and QT_IM_MODULE, as GNOME's session does.
 class IBusSession {
  public:
-  IBusSession();
+  enum class Bus { OwnBus, OnTheSameBus };
+  explicit IBusSession(Bus bus = Bus::OwnBus);
   ~IBusSession();
   IBusSession(const IBusSession&) = delete;
   IBusSession& operator=(const IBusSession&) = delete;
@@ -68,7 +71,7 @@ class IBusSession {
   std::filesystem::path home_;
   std::unique_ptr<SessionBus> bus_;
   pid_t daemon_ = 0;
-  std::optional<std::string> oldModifiers_, oldConfig_, oldCache_;
+  std::optional<std::string> oldModifiers_, oldConfig_, oldCache_, oldQtModule_;
 };
 
 }  // namespace korobo::e2e
