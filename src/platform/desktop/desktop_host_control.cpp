@@ -281,16 +281,21 @@ Result<> DesktopHostControl::sendKeys(const KeySequence& keys) {
   xlib::RoundTrip pace;
   std::optional<xlib::XimServers> ximServers;
   if (!ours) ximServers.emplace(*connection_);
+  std::optional<InputMethodSync> inputMethod;
   if (ximServers && ximServers->any()) {
+    inputMethod.emplace();
     pace = [&](SteadyClock::time_point until) {
       waitProcessedUntil(until);
       if (leftUntil(until, kPingTimeout).count() <= 0) return;
-      syncInputMethod(leftUntil(until, kInputMethodCallTimeout));
+      // The XIM servers' round trip and the call on the bus are in flight at once: neither needs
+      // the other's answer.
+      if (ximServers) ximServers->ask();
+      inputMethod->wait(leftUntil(until, kInputMethodCallTimeout));
       const auto timeout = leftUntil(until, kPingTimeout);
-      if (timeout.count() <= 0) return;
       // One that does not answer in its whole time is not asked again.
-      if (ximServers && !ximServers->roundTrip(timeout) && timeout == kPingTimeout)
+      if (ximServers && !ximServers->answered(timeout) && timeout == kPingTimeout)
         ximServers.reset();
+      if (timeout.count() <= 0) return;
       waitProcessedUntil(until);
     };
   }

@@ -68,10 +68,14 @@ QDBusMessage call(const Service& s, const char* method, int timeoutMs = kTimeout
 
 }  // namespace
 
-void syncInputMethod(std::chrono::milliseconds timeout) {
-  if (timeout.count() <= 0) return;
-  if (const Service* s = running())
-    (void)call(*s, s->state, static_cast<int>(std::min<long long>(timeout.count(), kTimeoutMs)));
+InputMethodSync::InputMethodSync() {
+  if (const Service* s = running()) service_ = static_cast<int>(s - kServices);
+}
+
+void InputMethodSync::wait(std::chrono::milliseconds timeout) const {
+  if (timeout.count() <= 0 || service_ < 0) return;
+  const Service& s = kServices[service_];
+  (void)call(s, s.state, static_cast<int>(std::min<long long>(timeout.count(), kTimeoutMs)));
 }
 
 std::optional<std::string> SessionBusInputMethod::focusedModifiers() {

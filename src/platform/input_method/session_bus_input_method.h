@@ -20,9 +20,18 @@ namespace korobo {
 // is the keyboard engine of the X layout in use, on is the input method engine last seen on
 // (else the first that ibus lists as active). Where none runs, nothing happens and nothing is
 // reported.
-// Returns once the running input method (fcitx5, fcitx 4) has answered a call on the session
-// bus, that is, once its event loop has come round, or after timeout; at once when none runs.
-void syncInputMethod(std::chrono::milliseconds timeout);
+// The running input method's event loop (fcitx5, else fcitx 4), looked up once for a whole typing:
+// the lookup is a call on the bus of its own, and typing waits on this after every key event.
+class InputMethodSync {
+ public:
+  InputMethodSync();
+  // Returns once that input method has answered a call on the session bus, that is, once its
+  // event loop has come round, or after timeout; at once when none runs.
+  void wait(std::chrono::milliseconds timeout) const;
+
+ private:
+  int service_ = -1;
+};
 
 class SessionBusInputMethod : public InputMethod {
  public:

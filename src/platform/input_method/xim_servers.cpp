@@ -67,31 +67,50 @@ XimServers::~XimServers() {
 }
 
 bool XimServers::roundTrip(std::chrono::milliseconds timeout) {
+  ask();
+  return answered(timeout);
+}
+
+void XimServers::ask() {
   Display* d = x_.display();
-  if (!d || servers_.empty() || !window_) return true;
+  if (!d || servers_.empty() || !window_) return;
   ErrorTrap trap(d);
   const Atom transport = x_.atom("TRANSPORT");
   const Atom property = x_.atom("KOROBO_XIM_ROUND_TRIP");
   for (const Atom server : servers_)
     XConvertSelection(d, server, transport, property, window_, CurrentTime);
   XFlush(d);
-  std::size_t answered = 0;
+  asked_ = true;
+}
+
+bool XimServers::answered(std::chrono::milliseconds timeout) {
+  Display* d = x_.display();
+  if (!d || !asked_) return true;
+  asked_ = false;
+  ErrorTrap trap(d);
+  const Atom property = x_.atom("KOROBO_XIM_ROUND_TRIP");
+  // Answers still owed from a wait that ended early come first.
+  const std::size_t wanted = servers_.size() + owed_;
+  std::size_t answers = 0;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (answered < servers_.size()) {
+  while (answers < wanted) {
     XEvent event;
     // Only the answers to this window: other events stay for whoever waits for them.
-    while (answered < servers_.size() &&
-           XCheckTypedWindowEvent(d, window_, SelectionNotify, &event))
-      ++answered;
-    if (answered == servers_.size()) break;
+    while (answers < wanted && XCheckTypedWindowEvent(d, window_, SelectionNotify, &event))
+      ++answers;
+    if (answers == wanted) break;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) {
+      owed_ = wanted - answers;
+      return false;
+    }
     x_.waiting();
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     ::poll(&fd, 1, static_cast<int>(std::min(left, Connection::kWaitSlice).count()));
     XEventsQueued(d, QueuedAfterReading);
   }
+  owed_ = 0;
   XDeleteProperty(d, window_, property);
   return true;
 }

@@ -4,6 +4,7 @@
 // loops. Plain C++, no Qt.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,17 @@ class XimServers {
   // handles a key before reading the next event (ibus-x11 does) has sent that key back by then.
   // False when one did not answer in time.
   bool roundTrip(std::chrono::milliseconds timeout);
+  // The same in two halves, so that another wait can run between them: ask sends the requests,
+  // answered waits for every answer (true when nothing was asked).
+  void ask();
+  bool answered(std::chrono::milliseconds timeout);
 
  private:
   Connection& x_;
   std::vector<unsigned long> servers_;
   unsigned long window_ = 0;
+  bool asked_ = false;
+  std::size_t owed_ = 0;
 };
 
 }  // namespace korobo::xlib

@@ -22,7 +22,10 @@ namespace {
 // XIM_SERVERS, and answers (or not) the selection requests it is sent from its own thread.
 class StandInServer {
  public:
-  StandInServer(const char* name, bool answers) : display_(XOpenDisplay(nullptr)) {
+  // delay: how long it takes over each request.
+  StandInServer(const char* name, bool answers,
+                std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+      : display_(XOpenDisplay(nullptr)), delay_(delay) {
     if (!display_) return;
     const Window root = DefaultRootWindow(display_);
     window_ = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
@@ -52,6 +55,7 @@ class StandInServer {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type != SelectionRequest) continue;
+        std::this_thread::sleep_for(delay_);
         ++requests_;
         XEvent reply{};
         reply.xselection.type = SelectionNotify;
@@ -68,6 +72,7 @@ class StandInServer {
   }
 
   Display* display_;
+  std::chrono::milliseconds delay_;
   Window window_ = 0;
   Atom server_ = 0;
   std::thread loop_;
@@ -99,6 +104,25 @@ TEST(XimServers, RoundTripWaitsForEveryListedServerThatIsStillThere) {
   StandInServer silent("silent", false);
   xlib::XimServers servers(x);
   EXPECT_FALSE(servers.roundTrip(std::chrono::milliseconds(200)));
+}
+
+// A wait that ended before the answer came: the next one still waits for its own answer, not the
+// late one of before.
+TEST(XimServers, AnAnswerThatCameLateDoesNotEndTheNextWait) {
+  XSession session(false);
+  ASSERT_TRUE(session.ok()) << session.error();
+  xlib::Connection x;
+  ASSERT_TRUE(x.isOpen());
+  StandInServer slow("slow", true, std::chrono::milliseconds(300));
+  xlib::XimServers servers(x);
+  servers.ask();
+  EXPECT_FALSE(servers.answered(std::chrono::milliseconds(20)));
+  servers.ask();
+  EXPECT_TRUE(servers.answered(std::chrono::seconds(5)));
+  EXPECT_EQ(slow.requests(), 2);
+  // Nothing is owed any more: the next round trip is one answer.
+  EXPECT_TRUE(servers.roundTrip(std::chrono::seconds(5)));
+  EXPECT_EQ(slow.requests(), 3);
 }
 
 }  // namespace
