@@ -3,27 +3,8 @@
 namespace hostsim {
 
 QString commandName(HostCommand command) {
-  switch (command) {
-    case HostCommand::MailCheck:
-      return QStringLiteral("mail-check");
-    case HostCommand::Inbox:
-      return QStringLiteral("inbox");
-    case HostCommand::NewMail:
-      return QStringLiteral("new-mail");
-    case HostCommand::Bath:
-      return QStringLiteral("bath");
-    case HostCommand::HowIsPet:
-      return QStringLiteral("how-is-pet");
-    case HostCommand::Snack:
-      return QStringLiteral("snack");
-    case HostCommand::Close:
-      return QStringLiteral("close");
-    case HostCommand::None:
-    case HostCommand::AltDown:
-    case HostCommand::Down:
-      break;
-  }
-  return {};
+  if (const HostShortcut* s = shortcutOf(command)) return QLatin1String(s->name);
+  return command == HostCommand::Close ? QStringLiteral("close") : QString();
 }
 
 HostCommand CommandRecognizer::press(int key, Qt::KeyboardModifiers modifiers) {
@@ -35,23 +16,15 @@ HostCommand CommandRecognizer::press(int key, Qt::KeyboardModifiers modifiers) {
 
   const bool menuWasOpen = fileMenuOpen_;
   fileMenuOpen_ = false;
-  if (menuWasOpen && alt && !ctrl) {
-    switch (key) {
-      case Qt::Key_M:
-        return HostCommand::MailCheck;
-      case Qt::Key_L:
-        return HostCommand::Inbox;
-      case Qt::Key_N:
-        return HostCommand::NewMail;
-      default:
-        break;
-    }
-  }
+  // Qt's key codes of digits and capital letters are their characters, as the table gives them.
+  if (menuWasOpen && alt && !ctrl)
+    if (const HostShortcut* s = findShortcut(ShortcutWay::FileMenu, key)) return s->command;
   if (alt && !ctrl && !shift) {
+    if (key == kFileMenuKey) {
+      fileMenuOpen_ = true;
+      return HostCommand::None;
+    }
     switch (key) {
-      case Qt::Key_F:
-        fileMenuOpen_ = true;
-        return HostCommand::None;
       case Qt::Key_F4:
         return HostCommand::Close;
       case Qt::Key_Down:
@@ -61,16 +34,8 @@ HostCommand CommandRecognizer::press(int key, Qt::KeyboardModifiers modifiers) {
     }
   }
   if (ctrl && !alt && !shift) {
-    switch (key) {
-      case Qt::Key_9:
-        return HostCommand::Bath;
-      case Qt::Key_I:
-        return HostCommand::HowIsPet;
-      case Qt::Key_H:
-        return HostCommand::Snack;
-      default:
-        return HostCommand::None;
-    }
+    const HostShortcut* s = findShortcut(ShortcutWay::Ctrl, key);
+    return s ? s->command : HostCommand::None;
   }
   if (!ctrl && !alt && !shift && key == Qt::Key_Down) return HostCommand::Down;
   return HostCommand::None;

@@ -1,22 +1,11 @@
 #pragma once
 
+#include "host_shortcuts.h"
+
 #include <QString>
 #include <Qt>
 
 namespace hostsim {
-
-enum class HostCommand {
-  None,
-  MailCheck,  // Alt held over F then M
-  Inbox,      // Alt held over F then L
-  NewMail,    // Alt held over F then N
-  Bath,       // Ctrl+9
-  HowIsPet,   // Ctrl+I
-  Snack,      // Ctrl+H
-  Close,      // Alt+F4
-  AltDown,    // Alt+Down
-  Down,       // Down
-};
 
 // The name written to the log after "command "; empty for keys that are only counted.
 QString commandName(HostCommand command);

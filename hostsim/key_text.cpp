@@ -1,23 +1,27 @@
 #include "key_text.h"
 
+#include "platform/named_keys.h"
+
 #include <QHash>
 
 namespace hostsim {
 
 namespace {
 
+// Korobo's named keys (platform/named_keys.h) by their log names, and the stand-in's own.
 const QHash<int, QString>& namedKeys() {
-  static const QHash<int, QString> names = {
-      {Qt::Key_Down, QStringLiteral("Down")},     {Qt::Key_Up, QStringLiteral("Up")},
-      {Qt::Key_Left, QStringLiteral("Left")},     {Qt::Key_Right, QStringLiteral("Right")},
-      {Qt::Key_Tab, QStringLiteral("Tab")},       {Qt::Key_Backtab, QStringLiteral("Tab")},
-      {Qt::Key_Return, QStringLiteral("Return")}, {Qt::Key_Enter, QStringLiteral("Enter")},
-      {Qt::Key_Escape, QStringLiteral("Escape")}, {Qt::Key_Backspace, QStringLiteral("Backspace")},
-      {Qt::Key_Delete, QStringLiteral("Delete")}, {Qt::Key_Insert, QStringLiteral("Insert")},
-      {Qt::Key_Home, QStringLiteral("Home")},     {Qt::Key_End, QStringLiteral("End")},
-      {Qt::Key_PageUp, QStringLiteral("PageUp")}, {Qt::Key_PageDown, QStringLiteral("PageDown")},
-      {Qt::Key_Space, QStringLiteral("Space")},
-  };
+  static const QHash<int, QString> names = [] {
+    QHash<int, QString> keys = {
+        {Qt::Key_Backtab, QStringLiteral("Tab")},
+        {Qt::Key_Enter, QStringLiteral("Enter")},  // the keypad's
+        {Qt::Key_Space, QStringLiteral("Space")},
+    };
+#define HOSTSIM_QT_KEY_NAME(name, keysym, qt, vk, log, ...) \
+  keys.insert(Qt::Key_##qt, QStringLiteral(log));
+    KOROBO_BRACED_KEYS(HOSTSIM_QT_KEY_NAME)
+#undef HOSTSIM_QT_KEY_NAME
+    return keys;
+  }();
   return names;
 }
 

@@ -1,5 +1,6 @@
 #include "host_drive.h"
 
+#include "korobo_controls.h"
 #include "wait.h"
 #include "window_probe.h"
 
@@ -14,6 +15,11 @@
 #include <thread>
 
 namespace korobo::bench {
+
+const int kMainWidth = e2e::kMainWidth;
+const TwipsRect kBath = e2e::kBath;
+const TwipsRect kSecondFriend = e2e::kSecondFriend;
+const TwipsRect kEnd = e2e::kEnd;
 
 void die(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());

@@ -22,10 +22,11 @@ namespace korobo::bench {
 using namespace korobo::e2e;
 using Clock = std::chrono::steady_clock;
 
-inline constexpr int kMainWidth = 7200;
-inline constexpr TwipsRect kBath{2880, 4200, 735, 375};
-inline constexpr TwipsRect kSecondFriend{360, 660, 1000, 180};
-inline constexpr TwipsRect kEnd{1320, 4320, 735, 495};
+// Controls of Korobo's full window, read from its layout table (korobo_controls.h).
+extern const int kMainWidth;
+extern const TwipsRect kBath;
+extern const TwipsRect kSecondFriend;
+extern const TwipsRect kEnd;
 inline const std::string kMainTitle = "Korobo Ver1.1";
 
 // Says what failed and ends the bench.

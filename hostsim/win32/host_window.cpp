@@ -1,77 +1,87 @@
 #include "host_window.h"
 
+#include "../host_shortcuts.h"
+
 #include "book_file.h"
 #include "drawer_labels.h"
 #include "text.h"
 
-#include <iterator>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace hostsim::win32 {
 
 namespace {
 
-enum Command : int {
-  kMailCheck = 101,
-  kInbox,
-  kNewMail,
-  kBath,
-  kHowIsPet,
-  kSnack,
-  kClose,
-};
+// A menu item's or accelerator's id: the command's, past the ids Windows keeps for itself.
+constexpr int kFirstCommandId = 100;
+
+int commandId(HostCommand command) { return kFirstCommandId + static_cast<int>(command); }
+
+HostCommand commandOf(int id) {
+  const int command = id - kFirstCommandId;
+  if (command <= 0 || command > static_cast<int>(HostCommand::Down)) return HostCommand::None;
+  return static_cast<HostCommand>(command);
+}
 
 // Posted from the first paint: "ready" is written once the window has painted itself.
 constexpr UINT kReadyMessage = WM_APP + 2;
 constexpr int kMaxReceivedLines = 500;
 constexpr UINT_PTR kSlowCloseTimer = 1;
 
-const char* commandName(int command) {
+// A menu item's caption without its shortcut (CP932); the pet menu's carry their own mnemonics.
+const char* menuCaption(HostCommand command) {
   switch (command) {
-    case kMailCheck:
-      return "mail-check";
-    case kInbox:
-      return "inbox";
-    case kNewMail:
-      return "new-mail";
-    case kBath:
-      return "bath";
-    case kHowIsPet:
-      return "how-is-pet";
-    case kSnack:
-      return "snack";
+    case HostCommand::MailCheck:  // メールチェック
+      return "\x83\x81\x81[\x83\x8b\x83`\x83\x46\x83\x62\x83N";
+    case HostCommand::Inbox:  // 受信簿
+      return "\x8e\xf3\x90M\x95\xeb";
+    case HostCommand::NewMail:  // メールを書く
+      return "\x83\x81\x81[\x83\x8b\x82\xf0\x8f\x91\x82\xad";
+    case HostCommand::Bath:  // お風呂(&B)
+      return "\x82\xa8\x95\x97\x98\x43(&B)";
+    case HostCommand::HowIsPet:  // 元気？(&I)
+      return "\x8c\xb3\x8b\x43\x81H(&I)";
+    case HostCommand::Snack:  // おやつ(&H)
+      return "\x82\xa8\x82\xe2\x82\xc2(&H)";
     default:
       return nullptr;
   }
 }
 
+// The host's shortcuts (host_shortcuts.h): the file menu's items with their keys as mnemonics,
+// and the pet menu's with their Ctrl keys.
 HMENU createMenu() {
   const HMENU file = CreatePopupMenu();
-  // メールチェック(&M), 受信簿(&L), メールを書く(&N), 終了(&X)
-  AppendMenuA(file, MF_STRING, kMailCheck, "\x83\x81\x81[\x83\x8b\x83`\x83\x46\x83\x62\x83N(&M)");
-  AppendMenuA(file, MF_STRING, kInbox, "\x8e\xf3\x90M\x95\xeb(&L)");
-  AppendMenuA(file, MF_STRING, kNewMail, "\x83\x81\x81[\x83\x8b\x82\xf0\x8f\x91\x82\xad(&N)");
-  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(file, MF_STRING, kClose, "\x8fI\x97\xb9(&X)\tAlt+F4");
   const HMENU pet = CreatePopupMenu();
-  // お風呂(&B), 元気？(&I), おやつ(&H)
-  AppendMenuA(pet, MF_STRING, kBath, "\x82\xa8\x95\x97\x98\x43(&B)\tCtrl+9");
-  AppendMenuA(pet, MF_STRING, kHowIsPet, "\x8c\xb3\x8b\x43\x81H(&I)\tCtrl+I");
-  AppendMenuA(pet, MF_STRING, kSnack, "\x82\xa8\x82\xe2\x82\xc2(&H)\tCtrl+H");
+  for (const HostShortcut& s : kHostShortcuts) {
+    const char* caption = menuCaption(s.command);
+    std::string text = caption ? caption : s.name;
+    if (s.way == ShortcutWay::FileMenu) {
+      AppendMenuA(file, MF_STRING, commandId(s.command), (text + "(&" + s.key + ")").c_str());
+    } else {
+      AppendMenuA(pet, MF_STRING, commandId(s.command), (text + "\tCtrl+" + s.key).c_str());
+    }
+  }
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  // 終了(&X)
+  AppendMenuA(file, MF_STRING, commandId(HostCommand::Close), "\x8fI\x97\xb9(&X)\tAlt+F4");
   const HMENU bar = CreateMenu();
-  // ファイル(&F), ペット(&P)
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "\x83t\x83@\x83\x43\x83\x8b(&F)");
+  // ファイル, ペット(&P)
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file),
+              (std::string("\x83t\x83@\x83\x43\x83\x8b(&") + kFileMenuKey + ")").c_str());
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(pet), "\x83y\x83\x62\x83g(&P)");
   return bar;
 }
 
 HACCEL createAccelerators() {
-  ACCEL keys[] = {
-      {FCONTROL | FVIRTKEY, '9', kBath},
-      {FCONTROL | FVIRTKEY, 'I', kHowIsPet},
-      {FCONTROL | FVIRTKEY, 'H', kSnack},
-  };
-  return CreateAcceleratorTableA(keys, static_cast<int>(std::size(keys)));
+  std::vector<ACCEL> keys;
+  for (const HostShortcut& s : kHostShortcuts)
+    if (s.way == ShortcutWay::Ctrl)
+      keys.push_back(
+          {FCONTROL | FVIRTKEY, static_cast<WORD>(s.key), static_cast<WORD>(commandId(s.command))});
+  return CreateAcceleratorTableA(keys.data(), static_cast<int>(keys.size()));
 }
 
 HWND child(HWND parent, const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
@@ -176,10 +186,11 @@ void HostWindow::onKey(const KeyPress& key) {
   }
 }
 
-void HostWindow::run(int command) {
-  if (const char* name = commandName(command)) log_.write(L"command " + widen(name, kShiftJis));
+void HostWindow::run(HostCommand command) {
+  if (const HostShortcut* s = shortcutOf(command))
+    log_.write(L"command " + widen(s->name, kShiftJis));
   switch (command) {
-    case kMailCheck: {
+    case HostCommand::MailCheck: {
       ++mailChecks_;
       // おともだち帳
       const auto raised =
@@ -191,10 +202,10 @@ void HostWindow::run(int command) {
       updateCounters();
       break;
     }
-    case kNewMail:
+    case HostCommand::NewMail:
       mail_.open();
       break;
-    case kClose:
+    case HostCommand::Close:
       PostMessageA(window_, WM_CLOSE, 0, 0);
       break;
     default:
@@ -244,7 +255,7 @@ LRESULT HostWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (lParam == 0) {  // a menu item or an accelerator, not a control's notice
-        run(LOWORD(wParam));
+        run(commandOf(LOWORD(wParam)));
         return 0;
       }
       break;

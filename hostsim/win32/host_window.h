@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../host_shortcuts.h"
 #include "host_log.h"
 #include "key_watcher.h"
 #include "mail_window.h"
@@ -12,8 +13,8 @@
 
 namespace hostsim::win32 {
 
-// The stand-in host's main window "Mimitto2001": menu F with M (mail check), L (inbox) and N
-// (new mail), the accelerators Ctrl+9, Ctrl+I and Ctrl+H, its twelve drawer labels, what it has
+// The stand-in host's main window "Mimitto2001": the host's shortcuts (host_shortcuts.h) as the
+// file menu's items and the pet menu's accelerators, its twelve drawer labels, what it has
 // received and its counters.
 class HostWindow {
  public:
@@ -34,7 +35,7 @@ class HostWindow {
   static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void createControls(const std::array<std::wstring, 12>& labels);
-  void run(int command);
+  void run(HostCommand command);
   void bringForward();
   void showLine(std::wstring_view line);
   void updateCounters();

@@ -1,5 +1,7 @@
 #include "key_watcher.h"
 
+#include "../../src/platform/named_keys.h"
+
 #include <utility>
 
 namespace hostsim::win32 {
@@ -23,11 +25,12 @@ struct NamedKey {
   const wchar_t* name;
 };
 
+// Korobo's named keys (platform/named_keys.h) by their log names, and the stand-in's own.
 constexpr NamedKey kNamedKeys[] = {
-    {VK_DOWN, L"Down"},     {VK_UP, L"Up"},         {VK_LEFT, L"Left"},     {VK_RIGHT, L"Right"},
-    {VK_TAB, L"Tab"},       {VK_RETURN, L"Return"}, {VK_ESCAPE, L"Escape"}, {VK_BACK, L"Backspace"},
-    {VK_DELETE, L"Delete"}, {VK_INSERT, L"Insert"}, {VK_HOME, L"Home"},     {VK_END, L"End"},
-    {VK_PRIOR, L"PageUp"},  {VK_NEXT, L"PageDown"}, {VK_SPACE, L"Space"},
+#define HOSTSIM_WIN32_KEY_NAME(name, keysym, qt, vk, log, ...) {VK_##vk, L"" log},
+    KOROBO_BRACED_KEYS(HOSTSIM_WIN32_KEY_NAME)
+#undef HOSTSIM_WIN32_KEY_NAME
+        {VK_SPACE, L"Space"},
 };
 
 const wchar_t* namedKey(UINT vk) {

@@ -1,42 +1,26 @@
 #pragma once
 
+#include "platform/named_keys.h"
+
 #include <QString>
 
 #include <vector>
 
 namespace korobo {
 
+// The keys typed by name rather than as a character: the rows of named_keys.h.
 enum class NamedKey {
   None,  // the event carries a character instead
-  Alt,
-  Control,
-  Shift,
-  Enter,
-  Tab,
-  Escape,
-  Backspace,
-  Delete,
-  Insert,
-  Home,
-  End,
-  PageUp,
-  PageDown,
-  Up,
-  Down,
-  Left,
-  Right,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
+#define KOROBO_NAMED_KEY_ENUM(name, ...) name,
+  KOROBO_NAMED_KEYS(KOROBO_NAMED_KEY_ENUM)
+#undef KOROBO_NAMED_KEY_ENUM
+};
+
+// Every named key, in the list's order.
+inline constexpr NamedKey kNamedKeys[] = {
+#define KOROBO_NAMED_KEY_ITEM(name, ...) NamedKey::name,
+    KOROBO_NAMED_KEYS(KOROBO_NAMED_KEY_ITEM)
+#undef KOROBO_NAMED_KEY_ITEM
 };
 
 struct KeyEvent {

@@ -10,40 +10,16 @@ namespace {
 
 using Type = KeyEvent::Type;
 
+// The names written in braces, from named_keys.h.
 const QHash<QString, NamedKey>& namedKeys() {
-  static const QHash<QString, NamedKey> table = {
-      {QStringLiteral("BACKSPACE"), NamedKey::Backspace},
-      {QStringLiteral("BS"), NamedKey::Backspace},
-      {QStringLiteral("BKSP"), NamedKey::Backspace},
-      {QStringLiteral("DELETE"), NamedKey::Delete},
-      {QStringLiteral("DEL"), NamedKey::Delete},
-      {QStringLiteral("INSERT"), NamedKey::Insert},
-      {QStringLiteral("INS"), NamedKey::Insert},
-      {QStringLiteral("HOME"), NamedKey::Home},
-      {QStringLiteral("END"), NamedKey::End},
-      {QStringLiteral("PGUP"), NamedKey::PageUp},
-      {QStringLiteral("PGDN"), NamedKey::PageDown},
-      {QStringLiteral("UP"), NamedKey::Up},
-      {QStringLiteral("DOWN"), NamedKey::Down},
-      {QStringLiteral("LEFT"), NamedKey::Left},
-      {QStringLiteral("RIGHT"), NamedKey::Right},
-      {QStringLiteral("TAB"), NamedKey::Tab},
-      {QStringLiteral("ENTER"), NamedKey::Enter},
-      {QStringLiteral("ESC"), NamedKey::Escape},
-      {QStringLiteral("ESCAPE"), NamedKey::Escape},
-      {QStringLiteral("F1"), NamedKey::F1},
-      {QStringLiteral("F2"), NamedKey::F2},
-      {QStringLiteral("F3"), NamedKey::F3},
-      {QStringLiteral("F4"), NamedKey::F4},
-      {QStringLiteral("F5"), NamedKey::F5},
-      {QStringLiteral("F6"), NamedKey::F6},
-      {QStringLiteral("F7"), NamedKey::F7},
-      {QStringLiteral("F8"), NamedKey::F8},
-      {QStringLiteral("F9"), NamedKey::F9},
-      {QStringLiteral("F10"), NamedKey::F10},
-      {QStringLiteral("F11"), NamedKey::F11},
-      {QStringLiteral("F12"), NamedKey::F12},
-  };
+  static const QHash<QString, NamedKey> table = [] {
+    QHash<QString, NamedKey> names;
+#define KOROBO_NOTATION_NAMES(name, keysym, qt, vk, log, ...) \
+  for (const char* n : {__VA_ARGS__}) names.insert(QLatin1String(n), NamedKey::name);
+    KOROBO_BRACED_KEYS(KOROBO_NOTATION_NAMES)
+#undef KOROBO_NOTATION_NAMES
+    return names;
+  }();
   return table;
 }
 

@@ -24,25 +24,17 @@ namespace {
 
 constexpr int kMemoMaxLength = 500;
 
-constexpr RemoteButton kRemoteButtons[] = {
-    {"Command3", RemoteCommand::Bath},     {"Command4", RemoteCommand::MailCheck},
-    {"Command5", RemoteCommand::Inbox},    {"Command6", RemoteCommand::Snack},
-    {"Command7", RemoteCommand::HowIsPet},
-};
-
 constexpr OptionBox kOptionBoxes[] = {
     {"Check1", "Label10", WindowOption::KeepInFront},
     {"Check2", "Label11", WindowOption::CloseHostToo},
     {"Check3", nullptr, WindowOption::SkipConnectionCheck},
 };
 
-constexpr MainWindowControls kShared{WindowMode::Full, kRemoteButtons, kOptionBoxes,
-                                     "Take_a_picture", "end",          false};
-
 }  // namespace
 
 std::span<const ControlSpec> Main::layout() {
   using K = ControlKind;
+  using R = RemoteCommand;
   // In twips from the client area's top left; the order is the tab order.
   static const ControlSpec table[] = {
       {"Label1", K::Label, u"おともだちリスト", {360, 120, 1695, 255}},
@@ -86,7 +78,7 @@ std::span<const ControlSpec> Main::layout() {
        "Label6"},
       {"HIKIDASHI", K::Button, u"引き出しの名前を変える", {4440, 2520, 1455, 495}},
       {"OYATSU", K::Button, u"おやつを増やす", {6120, 2520, 855, 495}},
-      {"Command5", K::Button, u"受信簿", {2880, 2760, 735, 615}},
+      remoteButton("Command5", u"受信簿", {2880, 2760, 735, 615}, R::Inbox),
       {"Label7", K::Label, u"メモ", {3840, 2880, 495, 255}},
       {"txtMemo",
        K::MemoBox,
@@ -97,16 +89,16 @@ std::span<const ControlSpec> Main::layout() {
        "Label7"},
       {"Label9", K::Label, u"", {2400, 3120, 465, 165}, bindTo<&Main::countdown_>},
       {"Command1", K::Button, u"セーブ！", {120, 3360, 1095, 495}},
-      {"Command4", K::Button, u"メールチェック", {1320, 3360, 1455, 495}},
-      {"Command6", K::Button, u"おやつを出す", {2880, 3480, 735, 615}},
+      remoteButton("Command4", u"メールチェック", {1320, 3360, 1455, 495}, R::MailCheck),
+      remoteButton("Command6", u"おやつを出す", {2880, 3480, 735, 615}, R::Snack),
       {"Add", K::Button, u"追加", {120, 3960, 1095, 495}},
       {"Command2", K::Button, u"ペットを呼び戻す", {1320, 3960, 1455, 255}},
-      {"Command3", K::Button, u"お風呂", {2880, 4200, 735, 375}},
+      remoteButton("Command3", u"お風呂", {2880, 4200, 735, 375}, R::Bath),
       {"Take_a_picture", K::Button, u"写真!!", {2160, 4280, 615, 300}},
       {"end", K::Button, u"終了", {1320, 4320, 735, 495}},
       {"Del", K::Button, u"削除", {120, 4560, 735, 255}},
       {"Command8", K::Button, u"アルバム", {2160, 4620, 615, 260}},
-      {"Command7", K::Button, u"元気？", {2880, 4680, 735, 375}},
+      remoteButton("Command7", u"元気？", {2880, 4680, 735, 375}, R::HowIsPet),
       {"Check1", K::CheckBox, u"", {120, 4920, 135, 180}, nullptr, nullptr, "Label10"},
       {"Label10", K::Label, u"手前に表示", {360, 4920, 975, 255}},
       {"Check2", K::CheckBox, u"", {1440, 4920, 135, 180}, nullptr, nullptr, "Label11"},
@@ -123,10 +115,12 @@ Main::Main(Platform& platform, std::function<void()> endProgram, QWidget* parent
   setObjectName(QStringLiteral("Main"));
   setWindowTitle(QStringLiteral("Korobo Ver1.1"));
   useJapaneseFont(this);
-  setClientSizeInTwips(this, 7200, 5220);
+  setClientSizeInTwips(this, kClientWidth, kClientHeight);
   createControls(this, layout());
+  const MainWindowControls shared{WindowMode::Full, layout(), kOptionBoxes,
+                                  "Take_a_picture", "end",    false};
   controller_ = std::make_unique<MainWindowController>(
-      *this, kShared, platform_, host_, [this] { openAlbum(this); }, endProgram_,
+      *this, shared, platform_, host_, [this] { openAlbum(this); }, endProgram_,
       [this](const FriendEntry& entry) { showFields(entry); });
   connectEditing();
 

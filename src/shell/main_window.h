@@ -32,6 +32,11 @@ class Main : public QWidget {
   Main(Platform& platform, std::function<void()> endProgram, QWidget* parent = nullptr);
   ~Main() override;
 
+  // The client area in twips, and its controls in tab order (the end-to-end tests find them here).
+  static constexpr int kClientWidth = 7200;
+  static constexpr int kClientHeight = 5220;
+  static std::span<const ControlSpec> layout();
+
   // Start-up; false when it failed (already reported to the user): the program then ends.
   bool start();
 
@@ -48,7 +53,6 @@ class Main : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  static std::span<const ControlSpec> layout();
   void connectEditing();
   void showFields(const FriendEntry& entry);
   void takeMemo();

@@ -56,10 +56,11 @@ MainWindowController::MainWindowController(QWidget& window, const MainWindowCont
   // anywhere on the list, its empty area included.
   if (mailOnDoubleClick_) list_->viewport()->installEventFilter(this);
 
-  for (const RemoteButton& b : controls.remoteButtons)
-    onClick(window, b.button, this, [this, command = b.command] {
-      runRemoteCommand(host_, command, isOn(settings_.noConnectionCheck));
-    });
+  for (const ControlSpec& row : controls.layout)
+    if (row.remote)
+      onClick(window, row.name, this, [this, command = *row.remote] {
+        runRemoteCommand(host_, command, isOn(settings_.noConnectionCheck));
+      });
   onClick(window, "Command2", this, [this] { callBack(); });
   onClick(window, "Command8", this, std::move(openAlbum));
   onClick(window, controls.pictureButton, this, [this] { takePicture(); });

@@ -6,6 +6,7 @@
 #include "remote/host_commands.h"
 #include "remote/remote_command.h"
 #include "shell/settings_file.h"
+#include "windows/control_layout.h"
 #include "windows/friend_list_widget.h"
 #include "windows/leave_once.h"
 
@@ -24,12 +25,6 @@ class QWidget;
 
 namespace korobo {
 
-// A remote-control button: the control's name and the host command it runs.
-struct RemoteButton {
-  const char* button;
-  RemoteCommand command;
-};
-
 enum class WindowOption { KeepInFront, CloseHostToo, SkipConnectionCheck };
 
 // An option box and the label beside it that toggles it (nullptr: the label is only text).
@@ -43,8 +38,8 @@ struct OptionBox {
 // "List1", the call-back button "Command2" with its countdown "Label9", the album button
 // "Command8" and the picture "Image1".
 struct MainWindowControls {
-  WindowMode mode;  // what the exit records
-  std::span<const RemoteButton> remoteButtons;
+  WindowMode mode;                      // what the exit records
+  std::span<const ControlSpec> layout;  // its rows with a remote command are the remote buttons
   std::span<const OptionBox> optionBoxes;
   const char* pictureButton;
   const char* exitButton;

@@ -13,39 +13,31 @@ namespace korobo {
 
 namespace {
 
-constexpr RemoteButton kRemoteButtons[] = {
-    {"Command1", RemoteCommand::Bath},     {"Command4", RemoteCommand::MailCheck},
-    {"Command5", RemoteCommand::Inbox},    {"Command6", RemoteCommand::Snack},
-    {"Command7", RemoteCommand::HowIsPet},
-};
-
 constexpr OptionBox kOptionBoxes[] = {
     {"Check1", "Label10", WindowOption::KeepInFront},
     {"Check2", "Label2", WindowOption::CloseHostToo},
 };
 
-constexpr MainWindowControls kShared{WindowMode::Compact, kRemoteButtons, kOptionBoxes,
-                                     "PICTURE",           "Command3",     true};
-
 }  // namespace
 
 std::span<const ControlSpec> SmallForm::layout() {
   using K = ControlKind;
+  using R = RemoteCommand;
   // In twips from the client area's top left; the order is the tab order.
   static const ControlSpec table[] = {
       {"Label1", K::Label, u"おともだちリスト", {360, 120, 1695, 255}},
       {"List1", K::TextList, u"", {120, 360, 2175, 2400}, nullptr, nullptr, "Label1"},
       {"Label9", K::Label, u"", {840, 2760, 615, 255}},
       {"Image1", K::Image, u"", {1200, 2880, 135, 135}, nullptr, nullptr, u"写真"},
-      {"Command5", K::Button, u"受信簿", {1560, 2880, 735, 375}},
-      {"Command4", K::Button, u"メールチェック", {120, 3000, 1215, 375}},
-      {"Command6", K::Button, u"おやつ", {1560, 3360, 735, 375}},
+      remoteButton("Command5", u"受信簿", {1560, 2880, 735, 375}, R::Inbox),
+      remoteButton("Command4", u"メールチェック", {120, 3000, 1215, 375}, R::MailCheck),
+      remoteButton("Command6", u"おやつ", {1560, 3360, 735, 375}, R::Snack),
       {"Command2", K::Button, u"呼び戻す！", {120, 3480, 1215, 255}},
       {"PICTURE", K::Button, u"写真", {720, 3800, 735, 330}},
-      {"Command1", K::Button, u"お風呂", {1560, 3840, 735, 255}},
+      remoteButton("Command1", u"お風呂", {1560, 3840, 735, 255}, R::Bath),
       {"Command3", K::Button, u"終了", {120, 3840, 495, 495}},
       {"Command8", K::Button, u"アルバム", {720, 4180, 735, 240}},
-      {"Command7", K::Button, u"元気？", {1560, 4200, 735, 255}},
+      remoteButton("Command7", u"元気？", {1560, 4200, 735, 255}, R::HowIsPet),
       {"Check1", K::CheckBox, u"", {120, 4440, 135, 180}, nullptr, nullptr, "Label10"},
       {"Label10", K::Label, u"手前に表示", {360, 4470, 1335, 255}},
       {"expand", K::Button, u"メモ", {1560, 4560, 735, 255}},
@@ -66,10 +58,12 @@ SmallForm::SmallForm(Platform& platform, HostCommands& host, Main& main,
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   useJapaneseFont(this);
-  setClientSizeInTwips(this, 2430, 4935);
+  setClientSizeInTwips(this, kClientWidth, kClientHeight);
   createControls(this, layout());
+  const MainWindowControls shared{WindowMode::Compact, layout(),   kOptionBoxes,
+                                  "PICTURE",           "Command3", true};
   controller_ = std::make_unique<MainWindowController>(
-      *this, kShared, platform_, host_, [this] { main_.openAlbum(this); }, std::move(endProgram));
+      *this, shared, platform_, host_, [this] { main_.openAlbum(this); }, std::move(endProgram));
   connect(findChild<QPushButton*>(QStringLiteral("expand")), &QPushButton::clicked, this,
           &SmallForm::expand);
 

@@ -24,6 +24,11 @@ class SmallForm : public QFrame {
             QWidget* parent = nullptr);
   ~SmallForm() override;
 
+  // The client area in twips, and its controls in tab order (the end-to-end tests find them here).
+  static constexpr int kClientWidth = 2430;
+  static constexpr int kClientHeight = 4935;
+  static std::span<const ControlSpec> layout();
+
   // Loads its own settings and friend list; false when that failed (reported).
   bool start();
 
@@ -34,7 +39,6 @@ class SmallForm : public QFrame {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  static std::span<const ControlSpec> layout();
   void expand();
 
   Platform& platform_;

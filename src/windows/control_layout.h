@@ -5,9 +5,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace korobo {
+
+enum class RemoteCommand;  // remote/remote_command.h
 
 // ListBox: a list of items, each an object of its own. TextList: a list of plain texts held in one
 // string model, for a list as long as a thousand friends' names.
@@ -46,7 +50,8 @@ struct SpokenName {
 // the window's code uses, the member that holds it. A control inside a frame names the frame's
 // row, which comes before it, and is positioned from the frame's top left. A box, list, option
 // box or picture names what a screen reader says for it (namedBy): a captioning label becomes
-// its buddy, so that the label's mnemonic, if any, also moves the focus to it.
+// its buddy, so that the label's mnemonic, if any, also moves the focus to it. A remote-control
+// button names the host command it runs (see remoteButton).
 struct ControlSpec {
   const char* name;
   ControlKind kind;
@@ -55,7 +60,24 @@ struct ControlSpec {
   ControlBinder bind = nullptr;
   const char* container = nullptr;
   SpokenName namedBy = {};
+  std::optional<RemoteCommand> remote = {};
 };
+
+// The row of a remote-control button: a button that runs one host command.
+constexpr ControlSpec remoteButton(const char* name, const char16_t* caption, TwipsRect rect,
+                                   RemoteCommand command) {
+  ControlSpec spec{name, ControlKind::Button, caption, rect};
+  spec.remote = command;
+  return spec;
+}
+
+// The table's row of that name; nullptr when there is none.
+constexpr const ControlSpec* findControl(std::span<const ControlSpec> table,
+                                         std::string_view name) {
+  for (const ControlSpec& spec : table)
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
 
 namespace detail {
 template <class>

@@ -1,8 +1,12 @@
 #pragma once
 
-// Where the controls of Korobo's windows are (the layout the program must have), and small
+// Where the controls of Korobo's windows are, found in the windows' own layout tables, and small
 // helpers the end-to-end tests share.
 
+#include "remote/remote_command.h"
+#include "shell/main_window.h"
+#include "shell/small_form.h"
+#include "windows/control_layout.h"
 #include "windows/twips.h"
 
 #include "platform/x11/xlib_connection.h"
@@ -10,32 +14,61 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <span>
+#include <string_view>
 
 namespace korobo::e2e {
 
-constexpr int kMainWidth = 7200;
-constexpr int kSmallWidth = 2430;
+constexpr int kMainWidth = Main::kClientWidth;
+constexpr int kSmallWidth = SmallForm::kClientWidth;
+
+// The control of that name in a window's table; a name the table lacks ends the test program.
+inline TwipsRect controlIn(std::span<const ControlSpec> table, std::string_view name) {
+  if (const ControlSpec* row = findControl(table, name)) return row->rect;
+  std::fprintf(stderr, "no control %.*s in the window's table\n", int(name.size()), name.data());
+  std::abort();
+}
+
+// The window's remote-control button that runs the command.
+inline TwipsRect remoteButtonIn(std::span<const ControlSpec> table, RemoteCommand command) {
+  for (const ControlSpec& row : table)
+    if (row.remote == command) return row.rect;
+  std::fprintf(stderr, "no remote button for command %d in the window's table\n", int(command));
+  std::abort();
+}
+
+// A row of a friend list, where a click selects it (the rows are one line high).
+inline TwipsRect friendRow(const TwipsRect& list, int row) {
+  return {list.left, list.top + 40 + 260 * row, 1000, 180};
+}
+
+inline TwipsRect mainControl(std::string_view name) { return controlIn(Main::layout(), name); }
+inline TwipsRect mainRemoteButton(RemoteCommand command) {
+  return remoteButtonIn(Main::layout(), command);
+}
 
 // Controls of the full window, in twips.
-constexpr TwipsRect kFirstFriend{360, 400, 1000, 180};
-constexpr TwipsRect kSecondFriend{360, 660, 1000, 180};
-constexpr TwipsRect kBath{2880, 4200, 735, 375};
-constexpr TwipsRect kHowIsPet{2880, 4680, 735, 375};
-constexpr TwipsRect kInbox{2880, 2760, 735, 615};
-constexpr TwipsRect kSnack{2880, 3480, 735, 615};
-constexpr TwipsRect kMailCheck{1320, 3360, 1455, 495};
-constexpr TwipsRect kCallBack{1320, 3960, 1455, 255};
-constexpr TwipsRect kEnd{1320, 4320, 735, 495};
-constexpr TwipsRect kKeepInFront{120, 4920, 135, 180};
-constexpr TwipsRect kTakePicture{2160, 4280, 615, 300};
-constexpr TwipsRect kSnackEditor{6120, 2520, 855, 495};
-constexpr TwipsRect kDrawers{4440, 2520, 1455, 495};
+inline const TwipsRect kFirstFriend = friendRow(mainControl("List1"), 0);
+inline const TwipsRect kSecondFriend = friendRow(mainControl("List1"), 1);
+inline const TwipsRect kBath = mainRemoteButton(RemoteCommand::Bath);
+inline const TwipsRect kHowIsPet = mainRemoteButton(RemoteCommand::HowIsPet);
+inline const TwipsRect kInbox = mainRemoteButton(RemoteCommand::Inbox);
+inline const TwipsRect kSnack = mainRemoteButton(RemoteCommand::Snack);
+inline const TwipsRect kMailCheck = mainRemoteButton(RemoteCommand::MailCheck);
+inline const TwipsRect kCallBack = mainControl("Command2");
+inline const TwipsRect kEnd = mainControl("end");
+inline const TwipsRect kKeepInFront = mainControl("Check1");
+inline const TwipsRect kTakePicture = mainControl("Take_a_picture");
+inline const TwipsRect kSnackEditor = mainControl("OYATSU");
+inline const TwipsRect kDrawers = mainControl("HIKIDASHI");
 
 // The compact window.
-constexpr TwipsRect kSmallTitle{360, 120, 1695, 255};
-constexpr TwipsRect kSmallFirstFriend{120, 400, 1000, 180};
-constexpr TwipsRect kSmallExit{120, 3840, 495, 495};
+inline const TwipsRect kSmallTitle = controlIn(SmallForm::layout(), "Label1");
+inline const TwipsRect kSmallFirstFriend = friendRow(controlIn(SmallForm::layout(), "List1"), 0);
+inline const TwipsRect kSmallExit = controlIn(SmallForm::layout(), "Command3");
 
 inline QByteArray settings(const char* keepInFront, const char* closeHost, const char* mode,
                            const char* noCheck) {

@@ -26,8 +26,8 @@
 namespace korobo::e2e {
 namespace {
 
-constexpr TwipsRect kDown{2880, 1920, 375, 615};
-constexpr TwipsRect kSave{120, 3360, 1095, 495};
+const TwipsRect kDown = mainControl("Down");
+const TwipsRect kSave = mainControl("Command1");
 constexpr int kFriends = 6;
 constexpr int kRuns = 24;
 

@@ -116,6 +116,28 @@ TEST_F(SmallFormTest, KeepsItsOwnOptionsAndWritesCompactModeAtExit) {
   EXPECT_TRUE(ini.endsWith(",\"1\",\"1\",\"0\",\"1\"\r\n")) << ini.constData();
 }
 
+TEST_F(SmallFormTest, RemoteButtonsRunTheirHostCommands) {
+  SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"\"\r\n");
+  ASSERT_NE(small, nullptr);
+  const struct {
+    const char* button;
+    const char16_t* first;
+    const char16_t* keys;
+  } cases[] = {{"Command1", u"start Mimitto20.EXE", u"keys ^9"},
+               {"Command7", u"start Mimitto20.EXE", u"keys ^i"},
+               {"Command5", u"start Mimitto20.EXE", u"keys %(FL)"},
+               {"Command6", u"start Mimitto20.EXE", u"keys ^h"},
+               // The mail check asks first (answered OK by the fake).
+               {"Command4", u"msg 49 メールチェックをしようとしています", u"keys %(FM)"}};
+  for (const auto& c : cases) {
+    fake.log.clear();
+    QTest::mouseClick(child<QPushButton>(small, c.button), Qt::LeftButton);
+    ASSERT_FALSE(fake.log.isEmpty()) << c.button;
+    EXPECT_EQ(fake.log.first(), QString::fromUtf16(c.first)) << c.button;
+    EXPECT_EQ(fake.log.last(), QString::fromUtf16(c.keys)) << c.button;
+  }
+}
+
 TEST_F(SmallFormTest, NoConnectionCheckFollowsTheSettingsFile) {
   SmallForm* small = startCompact("\" 0\",\" 0\",,,\"0\",\"1\"\r\n");
   ASSERT_NE(small, nullptr);

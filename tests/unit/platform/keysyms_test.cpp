@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace korobo {
 namespace {
 
@@ -27,14 +29,21 @@ TEST(KeysymMappingTest, CharactersMapToTheirKeysyms) {
     EXPECT_EQ(keysymForCharacter(c), sym) << "U+" << std::hex << static_cast<unsigned>(c);
 }
 
-TEST(KeysymMappingTest, EveryNamedKeyHasAKeysym) {
-  for (int k = static_cast<int>(NamedKey::Alt); k <= static_cast<int>(NamedKey::F12); ++k)
-    EXPECT_NE(keysymForNamedKey(static_cast<NamedKey>(k)), 0u) << k;
+// The whole key list: a key added at its end is walked as one at its start.
+TEST(KeysymMappingTest, EveryNamedKeyHasAKeysymOfItsOwn) {
+  std::set<unsigned long> seen;
+  for (NamedKey k : kNamedKeys) {
+    const unsigned long sym = keysymForNamedKey(k);
+    EXPECT_NE(sym, 0u) << static_cast<int>(k);
+    EXPECT_TRUE(seen.insert(sym).second) << static_cast<int>(k) << " shares 0x" << std::hex << sym;
+  }
   EXPECT_EQ(keysymForNamedKey(NamedKey::None), 0u);
-  EXPECT_EQ(keysymForNamedKey(NamedKey::Down), 0xff54u);
-  EXPECT_EQ(keysymForNamedKey(NamedKey::F4), 0xffc1u);
-  EXPECT_EQ(keysymForNamedKey(NamedKey::Alt), 0xffe9u);
-  EXPECT_EQ(keysymForNamedKey(NamedKey::PageDown), 0xff56u);
+  const std::pair<NamedKey, unsigned long> cases[] = {
+      {NamedKey::Down, 0xff54},     {NamedKey::F4, 0xffc1},    {NamedKey::Alt, 0xffe9},
+      {NamedKey::PageDown, 0xff56}, {NamedKey::Enter, 0xff0d}, {NamedKey::Home, 0xff50},
+      {NamedKey::Control, 0xffe3},  {NamedKey::F12, 0xffc9},   {NamedKey::Escape, 0xff1b},
+  };
+  for (const auto& [key, sym] : cases) EXPECT_EQ(keysymForNamedKey(key), sym) << int(key);
 }
 
 }  // namespace

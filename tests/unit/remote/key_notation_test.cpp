@@ -6,31 +6,25 @@
 
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 using namespace korobo;
 
 namespace {
 
+// A named key by its name in the enum ("Control", "PageDown").
 QString keyName(NamedKey k) {
   switch (k) {
-    case NamedKey::Alt:
-      return QStringLiteral("Alt");
-    case NamedKey::Control:
-      return QStringLiteral("Ctrl");
-    case NamedKey::Shift:
-      return QStringLiteral("Shift");
-    case NamedKey::Enter:
-      return QStringLiteral("Enter");
-    case NamedKey::Tab:
-      return QStringLiteral("Tab");
-    case NamedKey::Down:
-      return QStringLiteral("Down");
-    case NamedKey::F4:
-      return QStringLiteral("F4");
-    case NamedKey::Backspace:
-      return QStringLiteral("Backspace");
-    default:
-      return QStringLiteral("key%1").arg(static_cast<int>(k));
+    case NamedKey::None:
+      break;
+#define KOROBO_KEY_NAME_CASE(name, ...) \
+  case NamedKey::name:                  \
+    return QStringLiteral(#name);
+      KOROBO_NAMED_KEYS(KOROBO_KEY_NAME_CASE)
+#undef KOROBO_KEY_NAME_CASE
   }
+  return QStringLiteral("None");
 }
 
 // "+X" for a press and "-X" for a release, X a key name or the character itself.
@@ -57,9 +51,9 @@ TEST(KeyNotation, HostShortcutsAndNamedKeys) {
       {u"%(FM)", u"+Alt +F -F +M -M -Alt"},
       {u"%(FL)", u"+Alt +F -F +L -L -Alt"},
       {u"%(FN)", u"+Alt +F -F +N -N -Alt"},
-      {u"^9", u"+Ctrl +9 -9 -Ctrl"},
-      {u"^i", u"+Ctrl +i -i -Ctrl"},
-      {u"^h", u"+Ctrl +h -h -Ctrl"},
+      {u"^9", u"+Control +9 -9 -Control"},
+      {u"^i", u"+Control +i -i -Control"},
+      {u"^h", u"+Control +h -h -Control"},
       {u"%{DOWN}", u"+Alt +Down -Down -Alt"},
       {u"{DOWN}", u"+Down -Down"},
       {u"{TAB}", u"+Tab -Tab"},
@@ -77,6 +71,29 @@ TEST(KeyNotation, HostShortcutsAndNamedKeys) {
   }
 }
 
+// Every name the key list gives a key is read as that key alone, in any case: a name the parser
+// would take for something else (one character, a space, small letters) shows here.
+TEST(KeyNotation, EveryListedNameIsItsKey) {
+  const std::pair<NamedKey, std::vector<const char*>> keys[] = {
+#define KOROBO_LISTED_NAMES(name, keysym, qt, vk, log, ...) {NamedKey::name, {__VA_ARGS__}},
+      KOROBO_BRACED_KEYS(KOROBO_LISTED_NAMES)
+#undef KOROBO_LISTED_NAMES
+  };
+  for (const auto& [key, names] : keys) {
+    ASSERT_FALSE(names.empty()) << keyName(key).toStdString();
+    for (const char* name : names)
+      for (const QString& written :
+           {QString::fromLatin1(name), QString::fromLatin1(name).toLower()}) {
+        const QString notation = u'{' + written + u'}';
+        auto seq = parseKeyString(notation);
+        ASSERT_TRUE(seq) << notation.toStdString() << ": " << seq.error().message.toStdString();
+        EXPECT_EQ(seq->events, (std::vector<KeyEvent>{{KeyEvent::Type::Press, key, 0},
+                                                      {KeyEvent::Type::Release, key, 0}}))
+            << notation.toStdString() << " " << describe(*seq).toStdString();
+      }
+  }
+}
+
 TEST(KeyNotation, RepeatsModifiersAndReturn) {
   const Case cases[] = {
       {u"{DOWN 3}", u"+Down -Down +Down -Down +Down -Down"},
@@ -85,13 +102,13 @@ TEST(KeyNotation, RepeatsModifiersAndReturn) {
       {u"+{DOWN 2}", u"+Shift +Down -Down +Down -Down -Shift"},
       {u"~", u"+Enter -Enter"},
       {u"+a", u"+Shift +a -a -Shift"},
-      {u"^%a", u"+Ctrl +Alt +a -a -Alt -Ctrl"},
+      {u"^%a", u"+Control +Alt +a -a -Alt -Control"},
       // A modifier holds for the next key only.
       {u"+ab", u"+Shift +a -a -Shift +b -b"},
       {u"(ab)", u"+a -a +b -b"},
       {u"%(a+b)", u"+Alt +a -a +Shift +b -b -Shift -Alt"},
       {u"a b", u"+a -a +  -  +b -b"},
-      {u"^{😀}é😀", u"+Ctrl +😀 -😀 -Ctrl +é -é +😀 -😀"},  // pairs are one character
+      {u"^{😀}é😀", u"+Control +😀 -😀 -Control +é -é +😀 -😀"},  // pairs are one character
       {u"", u""},
   };
   for (const Case& c : cases) {

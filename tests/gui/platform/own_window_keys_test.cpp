@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 namespace korobo {
 namespace {
 
@@ -84,6 +87,39 @@ TEST(OwnWindowKeys, ArriveInTheFocusedWidgetOnceTheRunningHandlerReturns) {
       << w.recorder.seen.join(u'\n').toStdString();
   EXPECT_EQ(w.second->text(), QStringLiteral("aB"));
   EXPECT_TRUE(w.first->text().isEmpty());
+}
+
+// The whole key list, modifiers too: each key arrives as a Qt key of its own.
+TEST(OwnWindowKeys, EveryNamedKeyArrivesAsAKeyOfItsOwn) {
+  QLineEdit field;
+  field.show();
+  QApplication::setActiveWindow(&field);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+  field.setFocus();
+  struct PressRecorder : QObject {
+    std::vector<int> pressed;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress)
+        pressed.push_back(static_cast<QKeyEvent*>(event)->key());
+      return QObject::eventFilter(watched, event);
+    }
+  } recorder;
+  field.installEventFilter(&recorder);
+  std::set<int> seen;
+  for (NamedKey k : kNamedKeys) {
+    recorder.pressed.clear();
+    KeySequence one;
+    one.events = {{KeyEvent::Type::Press, k, 0}, {KeyEvent::Type::Release, k, 0}};
+    ASSERT_TRUE(postToFocusedWidget(one));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(recorder.pressed.size(), 1u) << static_cast<int>(k);
+    EXPECT_NE(recorder.pressed[0], Qt::Key_unknown) << static_cast<int>(k);
+    EXPECT_TRUE(seen.insert(recorder.pressed[0]).second) << static_cast<int>(k);
+  }
+  // Written out, not read from the list.
+  EXPECT_TRUE(seen.contains(Qt::Key_PageDown));
+  EXPECT_TRUE(seen.contains(Qt::Key_Return));
+  EXPECT_TRUE(seen.contains(Qt::Key_F12));
 }
 
 TEST(OwnWindowKeys, NothingIsPostedWhenNoWidgetOfOursHasTheFocus) {
