@@ -229,7 +229,9 @@ TEST(TypingPlan, NoKeyThatRepeatsIsHeldThroughAFullWait) {
             << c.what << (roundTrip ? " (round trips)" : "") << ": " << written(*steps);
         heldRoundTrips = heldRoundTrips || s.kind == Kind::HeldKeyRoundTrip;
         // A cut-short round trip comes only while such a key is down, right after its press.
-        if (s.kind == Kind::HeldKeyRoundTrip) EXPECT_FALSE(down.empty()) << c.what;
+        if (s.kind == Kind::HeldKeyRoundTrip) {
+          EXPECT_FALSE(down.empty()) << c.what;
+        }
       }
       EXPECT_EQ(heldRoundTrips, roundTrip) << c.what;
     }
@@ -252,7 +254,9 @@ TEST(TypingPlan, TheHoldBoundStaysWellUnderTheRepeatDelay) {
   for (const auto& c : cases) {
     EXPECT_EQ(keyHoldBound(c.repeatDelay), c.bound)
         << (c.repeatDelay ? c.repeatDelay->count() : -1);
-    if (c.repeatDelay) EXPECT_LE(keyHoldBound(c.repeatDelay) * 4, *c.repeatDelay);
+    if (c.repeatDelay) {
+      EXPECT_LE(keyHoldBound(c.repeatDelay) * 4, *c.repeatDelay);
+    }
   }
 }
 
