@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -77,11 +78,72 @@ Figures measure(XInput& input, HostFolder& folder, WinePrefix* prefix, int runs)
 
 }  // namespace
 
-// Return to Tab for an address of every printable ASCII character (94 and a letter) on the Win32
-// host under Wine, the keyboard set before Korobo and the host start, against us. The layouts take
-// turns round by round, in an order that rotates, so that a machine that drifts weighs on each of
-// them alike; the figures are the median of every Return of a layout and the median of its
-// per-round ratios.
+// Every printable ASCII character (94) and a letter.
+QByteArray everyPrintableCharacter() {
+  QByteArray address = "a";
+  for (char c = 0x20; c < 0x7f; ++c) address += c;
+  return address;
+}
+
+// The Returns of one case: Korobo and the Win32 stand-in started afresh in a folder of the prefix
+// whose second friend has the address; `started` runs once both are up. Every address that
+// arrived is checked, so that a fast but wrong typing cannot pass for a fast one.
+std::vector<double> returnsToTab(XInput& input, WinePrefix& prefix, const QByteArray& address,
+                                 int runs, const std::function<void()>& started) {
+  HostFolder folder(prefix);
+  if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
+  folder.write(kFriendsBookName,
+               writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
+                                           "taro@example.jp", 300),
+                          test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
+                                           address, 12)}));
+  closeTheHostAtExit(folder);
+  Run run{input, folder, nullptr, 0};
+  run.startAndFirstCommand();
+  if (started) started();
+  const auto times = returnToTab(run, runs);
+  const QString prefixOfLine = QStringLiteral("mail-window address=");
+  for (const auto& line : folder.hostLog().filter(prefixOfLine))
+    if (line.mid(prefixOfLine.size()) != QString::fromLatin1(address))
+      die("a wrong address: " + line.toStdString());
+  run.end();
+  return times;
+}
+
+// Cases that take turns round by round, in an order that rotates, so that a machine that drifts
+// weighs on each of them alike (and none always runs first, on a freshly settled machine, or
+// last). The figures are the median of every Return of a case, its ratio to the first case's,
+// and the median of its per-round ratios, from which the drift between rounds cancels out.
+void takeTurns(const char* what, const std::vector<std::string>& names, int rounds,
+               const std::function<std::vector<double>(std::size_t)>& measure) {
+  const std::size_t n = names.size();
+  std::vector<std::vector<double>> times(n), roundRatios(n);
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<double> roundMedians(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = (k + static_cast<std::size_t>(round)) % n;
+      const auto some = measure(i);
+      times[i].insert(times[i].end(), some.begin(), some.end());
+      roundMedians[i] = median(some);
+    }
+    std::printf("round %d:", round + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      roundRatios[i].push_back(roundMedians[i] / roundMedians[0]);
+      std::printf(" %s %.1f", names[i].c_str(), roundMedians[i]);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  std::printf("%-12s %10s %8s %14s\n", what, "median ms", ("to " + names[0]).c_str(),
+              "round by round");
+  const double first = median(times[0]);
+  for (std::size_t i = 0; i < n; ++i)
+    std::printf("%-12s %10.1f %8.2f %14.2f\n", names[i].c_str(), median(times[i]),
+                median(times[i]) / first, median(roundRatios[i]));
+}
+
+// Return to Tab for the address of every printable character on the Win32 host under Wine, the
+// keyboard set before Korobo and the host start, against us.
 int layouts(int runs, int rounds) {
   if (auto reason = wineUnavailable()) die(*reason);
   ::unsetenv("WINEPREFIX");
@@ -90,65 +152,26 @@ int layouts(int runs, int rounds) {
   XInput input;
   WinePrefix prefix;
   if (!prefix.ok()) die(prefix.error());
-  QByteArray address = "a";
-  for (char c = 0x20; c < 0x7f; ++c) address += c;
-  const struct {
-    const char* name;
-    std::vector<std::string> setxkbmap;
-  } keyboards[] = {{"us", {"-layout", "us"}},
-                   {"jp106", {"-model", "jp106", "-layout", "jp"}},
-                   {"de", {"-layout", "de"}},
-                   {"fr", {"-layout", "fr"}}};
+  const QByteArray address = everyPrintableCharacter();
+  const std::vector<std::string> names = {"us", "jp106", "de", "fr"};
+  const std::vector<std::vector<std::string>> setxkbmap = {{"-layout", "us"},
+                                                           {"-model", "jp106", "-layout", "jp"},
+                                                           {"-layout", "de"},
+                                                           {"-layout", "fr"}};
   std::printf(
       "host_latency_bench --layouts: Return to Tab, %zu characters, medians of %d Returns in %d "
       "rounds, ms\n",
       static_cast<std::size_t>(address.size()), runs, rounds);
-  std::vector<std::vector<double>> times(std::size(keyboards));
-  // Each round's median of a layout over that round's us: the machine's drift between rounds
-  // cancels out of these.
-  std::vector<std::vector<double>> roundRatios(std::size(keyboards));
-  for (int round = 0; round < rounds; ++round) {
-    std::vector<double> roundMedians(std::size(keyboards));
-    // Each round starts one layout further on, so that no layout always runs first (on a
-    // freshly settled machine) or last.
-    for (std::size_t k = 0; k < std::size(keyboards); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(round)) % std::size(keyboards);
-      if (!input.setLayout(keyboards[i].setxkbmap)) die("setxkbmap failed");
-      HostFolder folder(prefix);
-      if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
-      folder.write(kFriendsBookName,
-                   writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                               "taro@example.jp", 300),
-                              test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
-                                               address, 12)}));
-      closeTheHostAtExit(folder);
-      Run run{input, folder, nullptr, 0};
-      run.startAndFirstCommand();
-      const auto some = returnToTab(run, runs);
-      times[i].insert(times[i].end(), some.begin(), some.end());
-      roundMedians[i] = median(some);
-      run.end();
-    }
-    std::printf("round %d:", round + 1);
-    for (std::size_t i = 0; i < std::size(keyboards); ++i) {
-      roundRatios[i].push_back(roundMedians[i] / roundMedians[0]);
-      std::printf(" %s %.1f", keyboards[i].name, roundMedians[i]);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-  }
-  std::printf("%-8s %10s %8s %14s\n", "layout", "median ms", "to us", "round by round");
-  const double us = median(times[0]);
-  for (std::size_t i = 0; i < std::size(keyboards); ++i)
-    std::printf("%-8s %10.1f %8.2f %14.2f\n", keyboards[i].name, median(times[i]),
-                median(times[i]) / us, median(roundRatios[i]));
+  takeTurns("layout", names, rounds, [&](std::size_t i) {
+    if (!input.setLayout(setxkbmap[i])) die("setxkbmap failed");
+    return returnsToTab(input, prefix, address, runs, {});
+  });
   return 0;
 }
 
-// Return to Tab for the same address with an input method on the display, where every key waits
-// for the host and the input method: none, fcitx5 running and off for the host, fcitx5 on in the
-// host's window (Korobo switches it off for the address). Cases take turns as the layouts do; each
-// address is checked, so that a fast but wrong typing cannot pass for a fast one.
+// The same address with an input method on the display, where every key waits for the host and
+// the input method: none, fcitx5 running and off for the host, fcitx5 on in the host's window
+// (Korobo switches it off for the address).
 int inputMethods(int runs, int rounds) {
   if (auto reason = wineUnavailable()) die(*reason);
   ::unsetenv("WINEPREFIX");
@@ -159,67 +182,28 @@ int inputMethods(int runs, int rounds) {
   if (!input.setLayout({"-layout", "us"})) die("setxkbmap failed");
   WinePrefix prefix;
   if (!prefix.ok()) die(prefix.error());
-  QByteArray address = "a";
-  for (char c = 0x20; c < 0x7f; ++c) address += c;
+  const QByteArray address = everyPrintableCharacter();
   enum class Im { None, FcitxOff, FcitxOn };
-  const struct {
-    const char* name;
-    Im im;
-  } cases[] = {{"none", Im::None}, {"fcitx5 off", Im::FcitxOff}, {"fcitx5 on", Im::FcitxOn}};
+  const Im cases[] = {Im::None, Im::FcitxOff, Im::FcitxOn};
   std::printf(
       "host_latency_bench --input-methods: Return to Tab, %zu characters, us, medians of %d "
       "Returns in %d rounds, ms\n",
       static_cast<std::size_t>(address.size()), runs, rounds);
-  std::vector<std::vector<double>> times(std::size(cases));
-  std::vector<std::vector<double>> roundRatios(std::size(cases));
-  for (int round = 0; round < rounds; ++round) {
-    std::vector<double> roundMedians(std::size(cases));
-    for (std::size_t k = 0; k < std::size(cases); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(round)) % std::size(cases);
-      std::unique_ptr<InputMethodSession> im;
-      if (cases[i].im != Im::None) {
-        // One on/off state for every window, so that "on in the host" holds for its mail window.
-        im = std::make_unique<InputMethodSession>(cases[i].im == Im::FcitxOn);
-        if (!im->ok()) die(im->error());
-      }
-      HostFolder folder(prefix);
-      if (!folder.addWin32Host() || !folder.addKorobo()) die("the Win32 stand-in is not built");
-      folder.write(kFriendsBookName,
-                   writeBook({test::bookRecord(9, QStringLiteral("ポチ"), QStringLiteral("たろう"),
-                                               "taro@example.jp", 300),
-                              test::bookRecord(4, QStringLiteral("ミケ"), QStringLiteral("はなこ"),
-                                               address, 12)}));
-      closeTheHostAtExit(folder);
-      Run run{input, folder, nullptr, 0};
-      run.startAndFirstCommand();
-      if (cases[i].im == Im::FcitxOn) {
-        DesktopHostControl keyboard;
-        if (!keyboard.activate(QStringLiteral("Mimitto2001"))) die("the host is not activated");
-        if (!waitUntil([&] { return im->state() >= 1; }) || !im->setOn(true))
-          die("fcitx5 is not on in the host");
-      }
-      const auto some = returnToTab(run, runs);
-      const auto mailed = folder.hostLog().filter(QStringLiteral("mail-window address="));
-      for (const auto& line : mailed)
-        if (line.mid(QStringLiteral("mail-window address=").size()) != QString::fromLatin1(address))
-          die("a wrong address: " + line.toStdString());
-      times[i].insert(times[i].end(), some.begin(), some.end());
-      roundMedians[i] = median(some);
-      run.end();
+  takeTurns("input method", {"none", "fcitx5 off", "fcitx5 on"}, rounds, [&](std::size_t i) {
+    std::unique_ptr<InputMethodSession> im;
+    if (cases[i] != Im::None) {
+      // One on/off state for every window, so that "on in the host" holds for its mail window.
+      im = std::make_unique<InputMethodSession>(cases[i] == Im::FcitxOn);
+      if (!im->ok()) die(im->error());
     }
-    std::printf("round %d:", round + 1);
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-      roundRatios[i].push_back(roundMedians[i] / roundMedians[0]);
-      std::printf(" %s %.1f", cases[i].name, roundMedians[i]);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-  }
-  std::printf("%-12s %10s %8s %14s\n", "input method", "median ms", "to none", "round by round");
-  const double none = median(times[0]);
-  for (std::size_t i = 0; i < std::size(cases); ++i)
-    std::printf("%-12s %10.1f %8.2f %14.2f\n", cases[i].name, median(times[i]),
-                median(times[i]) / none, median(roundRatios[i]));
+    return returnsToTab(input, prefix, address, runs, [&] {
+      if (cases[i] != Im::FcitxOn) return;
+      DesktopHostControl keyboard;
+      if (!keyboard.activate(QStringLiteral("Mimitto2001"))) die("the host is not activated");
+      if (!waitUntil([&] { return im->state() >= 1; }) || !im->setOn(true))
+        die("fcitx5 is not on in the host");
+    });
+  });
   return 0;
 }
 

@@ -23,6 +23,13 @@ inline constexpr NamedKey kNamedKeys[] = {
 #undef KOROBO_NAMED_KEY_ITEM
 };
 
+// Whether the key is a modifier (the notation's +, ^ and %), held rather than typed.
+constexpr bool isModifier(NamedKey key) {
+#define KOROBO_NAMED_KEY_IS(name, ...) key == NamedKey::name ||
+  return KOROBO_MODIFIER_KEYS(KOROBO_NAMED_KEY_IS) false;
+#undef KOROBO_NAMED_KEY_IS
+}
+
 struct KeyEvent {
   enum class Type { Press, Release };
   Type type = Type::Press;

@@ -58,9 +58,7 @@ Result<std::vector<xlib::Stroke>> toStrokes(const KeySequence& keys) {
         return fail(QStringLiteral("入力できない文字があります (U+%1)")
                         .arg(static_cast<uint>(event.character), 4, 16, QLatin1Char('0')));
     } else {
-      const bool modifier = event.key == NamedKey::Alt || event.key == NamedKey::Control ||
-                            event.key == NamedKey::Shift;
-      stroke.kind = modifier ? xlib::Stroke::Kind::Modifier : xlib::Stroke::Kind::Key;
+      stroke.kind = isModifier(event.key) ? xlib::Stroke::Kind::Modifier : xlib::Stroke::Kind::Key;
       stroke.keysym = keysymForNamedKey(event.key);
     }
     strokes.push_back(stroke);

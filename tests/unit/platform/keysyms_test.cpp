@@ -46,5 +46,13 @@ TEST(KeysymMappingTest, EveryNamedKeyHasAKeysymOfItsOwn) {
   for (const auto& [key, sym] : cases) EXPECT_EQ(keysymForNamedKey(key), sym) << int(key);
 }
 
+// Modifiers are held through the keys they go with; every other named key is typed.
+TEST(KeysymMappingTest, OnlyAltControlAndShiftAreModifiers) {
+  const std::set<NamedKey> modifiers = {NamedKey::Alt, NamedKey::Control, NamedKey::Shift};
+  for (const NamedKey key : kNamedKeys)
+    EXPECT_EQ(isModifier(key), modifiers.contains(key)) << static_cast<int>(key);
+  EXPECT_FALSE(isModifier(NamedKey::None));
+}
+
 }  // namespace
 }  // namespace korobo
