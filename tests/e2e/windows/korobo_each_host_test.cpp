@@ -557,8 +557,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DesktopLocale{"de_DE.UTF-8", {"-layout", "de"}},
                       DesktopLocale{"en_US.UTF-8", {"-layout", "us"}},
                       DesktopLocale{"C.UTF-8", {"-layout", "us"}},
-                      // GNOME's desktop in another language.
-                      DesktopLocale{"de_DE.UTF-8", {"-layout", "de"}, WindowManager::Mutter}),
+                      // The same under GNOME's window manager.
+                      DesktopLocale{"de_DE.UTF-8", {"-layout", "de"}, WindowManager::Mutter},
+                      DesktopLocale{"en_US.UTF-8", {"-layout", "us"}, WindowManager::Mutter},
+                      DesktopLocale{"C.UTF-8", {"-layout", "us"}, WindowManager::Mutter}),
     [](const auto& info) {
       std::string name = info.param.locale;
       if (info.param.windowManager == WindowManager::Mutter) name += "_mutter";

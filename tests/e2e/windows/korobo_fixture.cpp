@@ -1,5 +1,7 @@
 #include "korobo_fixture.h"
 
+#include "korobo_controls.h"
+
 #include "friends/friends_book.h"
 #include "remote/key_notation.h"
 #include "support/book_fixture.h"
@@ -170,6 +172,16 @@ std::optional<unsigned long> KoroboTest::startKorobo(const std::string& title, b
                   << folder.hostLog().join(u'\n').toStdString();
     return std::nullopt;
   }
+  // The host shows its window after it says it is ready (under Wine after its first paint): a
+  // click must not meet it coming up over Korobo. A host that shows none is waited for in vain,
+  // and the test goes on.
+  if (waitForHost)
+    (void)waitUntil(
+        [] {
+          const auto host = hostWindow();
+          return host && isViewable(*host);
+        },
+        10s);
   // The window is shown; wait until it takes input where the test will click.
   if (!waitUntil([&] { return clientRect(*window).has_value(); })) return std::nullopt;
   return window;

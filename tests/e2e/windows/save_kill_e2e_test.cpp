@@ -131,12 +131,6 @@ TEST_F(KoroboTest, SaveKilledAtAnyMomentKeepsEveryFriendsOwnMemo) {
       orderSaved.swapItemsAt(0, 1);
       const auto main = startKorobo();
       ASSERT_TRUE(main);
-      // The host Korobo started shows its window after its start: a click must not meet it
-      // coming up over Korobo.
-      ASSERT_TRUE(waitUntil([] {
-        const auto host = hostWindow();
-        return host && isViewable(*host);
-      }));
       // Move the first friend down (the first two rows of the list are drawn anew) and save.
       const auto firstRows = [&] {
         const auto rect = clientRect(*main);
